@@ -1,0 +1,25 @@
+#include "platform/output.h"
+
+#include <cstdarg>
+#include <mutex>
+
+namespace {
+std::mutex OutputLock;
+}
+
+void SendOutput(const char* format, ...) {
+  std::lock_guard<std::mutex> guard(OutputLock);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stdout, format, args);
+  va_end(args);
+  std::fflush(stdout);
+}
+
+void PrintUnlocked(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stdout, format, args);
+  va_end(args);
+  std::fflush(stdout);
+}
