@@ -43,14 +43,15 @@ extern int32_t TripleDefiniteProbeHeight;
 extern char LibraryFolder[LibraryBufferSize];
 extern char LoadOnWeakProbe[ComboBufferSize];
 
-// Evaluation: material scales (centipawns) and weights (1024ths)
+// Evaluation: material scales (centipawns) and weights (1024ths). The four bishop
+// scales carry a suffix so they do not collide with the piece codes of the same name.
 extern int32_t BishopPairScale;
 extern int32_t PawnScale;
 extern int32_t KnightScale;
-extern int32_t WhiteLightBishop;
-extern int32_t WhiteDarkBishop;
-extern int32_t BlackLightBishop;
-extern int32_t BlackDarkBishop;
+extern int32_t WhiteLightBishopScale;
+extern int32_t WhiteDarkBishopScale;
+extern int32_t BlackLightBishopScale;
+extern int32_t BlackDarkBishopScale;
 extern int32_t RookScale;
 extern int32_t QueenScale;
 extern int32_t MaterialWeighting;

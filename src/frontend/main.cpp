@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include "frontend/command_loop.h"
+#include "frontend/startup.h"
+
+int main() {
+  InitEngine();
+  for (;;) ReadCommandLine(&RootPosition);
+}

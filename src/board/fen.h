@@ -1,0 +1,41 @@
+// Setting up a position: FEN records, the start position, the derivation of
+// every incremental field from the board array, and the validation that
+// decides whether a search may start.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+
+constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Set by the last derivation only when every check passed; go searches nothing without it.
+extern uint8_t PositionValid;
+// Set by StartPosition, cleared by the search driver when a search starts; while set,
+// every position command also clears the gain table.
+extern uint8_t NewGameFlag;
+
+// Table clearing for a new game (transposition, principal-variation, evaluation, pawn and
+// triple caches, tablebase counters). The front end installs it; null means nothing to clear.
+extern void (*NewGameTableClear)();
+// Resets what the search driver carries from one search to the next whenever a new game
+// starts. The search installs it; null means nothing to reset.
+extern void (*NewPositionReset)();
+
+// Parses a FEN record into pos and derives it. Returns the text just after the last field
+// read. Syntax errors are fatal; rule violations leave PositionValid clear.
+const char* ParseFen(Position* pos, const char* text);
+
+// Rebuilds bitboards, keys, material and the piece-square sum of the current record from
+// board, castling, epSquare and whiteToMove, then validates.
+void DerivePosition(Position* pos);
+
+// The initial array. With newGame, also clears the tables.
+void StartPosition(Position* pos, bool newGame);
+
+// Prints "info string errore posizionale: <message>".
+void ReportPositionError(const char* message);
+
+// Fatal input: a marker line, the message, exit status 1.
+[[noreturn]] void FatalFen(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void FatalInput(const char* format, ...) __attribute__((format(printf, 1, 2)));

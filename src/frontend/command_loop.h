@@ -1,0 +1,19 @@
+// The command loop: one line of standard input at a time, matched against the command table.
+// Commands are also read from inside a running search, so ExecuteCommand is re-entrant.
+#pragma once
+
+struct Position;
+
+constexpr int LineBufferSize = 65536;
+// A line keeps at most this many characters: the buffer also holds its zero and one more.
+constexpr int MaxLineLength = LineBufferSize - 2;
+
+// True when a line can be read without blocking; false while input is blocked, and during
+// a search after stall.
+bool InputWaiting();
+
+// Reads one line and executes it; end of input counts as quit.
+void ReadCommandLine(Position* pos);
+
+// Executes one command line on the root position. Unknown lines are ignored.
+void ExecuteCommand(Position* pos, const char* line);

@@ -1,0 +1,36 @@
+#include "frontend/release.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "tables/memory.h"
+
+namespace {
+std::mutex ReleaseLock;
+std::atomic<bool> ReleaseInProgress{false};
+bool Released = false;
+std::mutex ExitLock;
+}  // namespace
+
+void ReleaseTables() {
+  if (ReleaseInProgress.load()) return;
+  std::lock_guard<std::mutex> guard(ReleaseLock);
+  ReleaseInProgress = true;
+  if (!Released) {
+    ReleaseAllTables();
+    Released = true;
+  }
+  ReleaseInProgress = false;
+}
+
+void EndProcess(int status) {
+  // Never unlocked: a second caller stays here until the process is gone.
+  ExitLock.lock();
+  ReleaseTables();
+  std::fflush(stdout);
+  // Other threads may still be running, so no static destructors.
+  _exit(status);
+}

@@ -1,0 +1,294 @@
+#include "movegen/picker.h"
+
+#include "board/attacks.h"
+#include "board/castling.h"
+#include "board/side.h"
+#include "movegen/see.h"
+
+// settings.h cannot be included beside types.h while the material options share the bishop
+// piece names; this is the same declaration.
+extern uint8_t UCI_Chess960;
+
+namespace {
+
+constexpr Move CaptureClassBits = 0x300000;
+
+bool Same(Move a, Move b) { return ((a ^ b) & MoveIdentityMask) == 0; }
+
+// Selection step: the largest word from index on is returned and index moves past it.
+// Smaller words met on the way take the slots the larger ones leave.
+Move TakeBest(MovePicker* mp) {
+  Move* slot = mp->moves + mp->index;
+  Move best = *slot;
+  if (best == NoMove) return NoMove;
+  for (Move* p = slot + 1; *p; ++p) {
+    if (*p > best) {
+      const Move larger = *p;
+      *p = best;
+      best = larger;
+    }
+  }
+  ++mp->index;
+  return best;
+}
+
+// The next list entry that is not the served hash move; stays on the 0 at the end.
+Move NextListed(MovePicker* mp) {
+  for (;;) {
+    const Move m = mp->moves[mp->index];
+    if (m == NoMove) return NoMove;
+    ++mp->index;
+    if (!mp->servedHash || !Same(m, mp->servedHash)) return m;
+  }
+}
+
+Move NextBestCapture(MovePicker* mp) {
+  for (;;) {
+    const Move m = TakeBest(mp);
+    if (m == NoMove || !mp->servedHash || !Same(m, mp->servedHash)) return m;
+  }
+}
+
+// The squares from a to b on one line, both included.
+Bitboard Span(int a, int b) { return Interpose[a][b] | Bit(a); }
+
+template <Color Us>
+bool Chess960CastleFits(const Position* pos, int from, int to) {
+  using S = Side<Us>;
+  const int home = S::HomeRankBase;
+  if (pos->board[from] != S::King || pos->board[to] != S::Rook) return false;
+  if (from != home + Chess960KingFile || RankOf(to) != RankOf(home)) return false;
+  const bool kingSide = from < to;
+  const int right = kingSide ? (Us == White ? 1 : 4) : (Us == White ? 2 : 8);
+  const uint8_t rookFile = kingSide ? Chess960KingRookFile : Chess960QueenRookFile;
+  if (!(pos->state->castling & right) || FileOf(to) != rookFile) return false;
+  const int kingTo = home + (kingSide ? 6 : 2);
+  const int rookTo = home + (kingSide ? 5 : 3);
+  const Bitboard others = pos->occupied & ~Bit(from) & ~Bit(to);
+  if ((Span(to, rookTo) | Span(from, kingTo)) & others) return false;
+  // The king's own square too: castling out of check is never legal.
+  return !(Span(from, kingTo) & S::EnemyAttacks(pos->state));
+}
+
+template <Color Us>
+bool StandardCastleFits(const Position* pos, int from, int to) {
+  using S = Side<Us>;
+  const int home = S::HomeRankBase;
+  if (from != home + 4 || pos->board[from] != S::King) return false;
+  const Bitboard attacked = S::EnemyAttacks(pos->state);
+  if (to == home + 6) {
+    return (pos->state->castling & (Us == White ? 1 : 4)) && pos->board[home + 7] == S::Rook &&
+           !(pos->occupied & (Bit(home + 5) | Bit(home + 6))) &&
+           !(attacked & (Bit(home + 4) | Bit(home + 5) | Bit(home + 6)));
+  }
+  if (to == home + 2) {
+    return (pos->state->castling & (Us == White ? 2 : 8)) && pos->board[home] == S::Rook &&
+           !(pos->occupied & (Bit(home + 1) | Bit(home + 2) | Bit(home + 3))) &&
+           !(attacked & (Bit(home + 2) | Bit(home + 3) | Bit(home + 4)));
+  }
+  return false;
+}
+
+template <Color Us>
+bool PawnMoveFits(const Position* pos, int from, int to, int kind) {
+  using S = Side<Us>;
+  const Bitboard behind = Us == White ? PawnAttacksBlack[to] : PawnAttacksWhite[to];
+  if (kind == KindEnPassant)
+    return to != 0 && to == pos->state->epSquare && (behind & Bit(from)) &&
+           pos->board[to] == NoPiece;
+  const bool lastRank = S::RelativeRankOf(to) == 7;
+  if (lastRank != (kind >= KindPromoKnight) || kind == KindCastle || kind == 2) return false;
+  if (behind & Bit(from)) return pos->board[to] != NoPiece;  // own pieces were refused before
+  if (pos->board[to] != NoPiece) return false;
+  if (to == from + S::Up) return true;
+  return to == from + 2 * S::Up && S::RelativeRankOf(from) == 1 &&
+         pos->board[from + S::Up] == NoPiece;
+}
+
+}  // namespace
+
+template <Color Us>
+bool IsPseudoLegal(const Position* pos, Move m) {
+  using S = Side<Us>;
+  const int from = MoveFrom(m), to = MoveTo(m), kind = MoveKindOf(m);
+  const uint8_t piece = pos->board[from];
+  const bool own = Us == White ? IsWhitePiece(piece) : IsBlackPiece(piece);
+  if (!own || pos->board[to] == S::EnemyKing) return false;
+
+  if (kind == KindCastle && UCI_Chess960) return Chess960CastleFits<Us>(pos, from, to);
+  if (Bit(to) & S::OwnPieces(pos)) return false;
+  if (piece == S::Pawn) return PawnMoveFits<Us>(pos, from, to, kind);
+  if (piece == S::King) {
+    if (kind == KindCastle) return StandardCastleFits<Us>(pos, from, to);
+    return kind == KindNormal && (KingAttacks[from] & Bit(to)) &&
+           !(S::EnemyAttacks(pos->state) & Bit(to));
+  }
+  if (kind != KindNormal) return false;
+  Bitboard reach;
+  switch (piece & 7) {
+    case WhiteKnight: reach = KnightAttacks[from]; break;
+    case WhiteLightBishop:
+    case WhiteDarkBishop: reach = BishopAttacks(from, pos->occupied); break;
+    case WhiteRook: reach = RookAttacks(from, pos->occupied); break;
+    case WhiteQueen: reach = QueenAttacks(from, pos->occupied); break;
+    default: return false;
+  }
+  return reach & Bit(to);
+}
+
+namespace {
+
+// A killer is served only as the quiet move it was: to an empty square, pseudo-legal here.
+// En passant and promotion words come with the captures, so they are never served here.
+template <Color Us>
+Move KillerFits(const Position* pos, const MovePicker* mp, Move killer) {
+  if (killer == NoMove || Same(killer, mp->hashMove)) return NoMove;
+  if (MoveKindOf(killer) != KindNormal && MoveKindOf(killer) != KindCastle) return NoMove;
+  if (mp->servedKiller1 && Same(killer, mp->servedKiller1)) return NoMove;
+  if (pos->board[MoveTo(killer)] != NoPiece || !IsPseudoLegal<Us>(pos, killer)) return NoMove;
+  return killer;
+}
+
+template <Color Us>
+Move ServeHash(const Position* pos, MovePicker* mp) {
+  mp->servedHash = NoMove;
+  mp->servedKiller1 = NoMove;
+  mp->servedKiller2 = NoMove;
+  mp->badCount = 0;
+  if (mp->hashMove && IsPseudoLegal<Us>(pos, mp->hashMove)) mp->servedHash = mp->hashMove;
+  return mp->servedHash;
+}
+
+}  // namespace
+
+template <Color Us>
+Move NextMove(Position* pos, MovePicker* mp) {
+  using S = Side<Us>;
+  switch (mp->stage) {
+    case StageHash:
+      mp->stage = StageGenCaptures;
+      if (Move m = ServeHash<Us>(pos, mp)) return m;
+      [[fallthrough]];
+    case StageGenCaptures:
+      mp->stage = StageGoodCaptures;
+      mp->index = 0;
+      GenCaptures<Us>(pos, mp->moves, S::EnemyPieces(pos));
+      [[fallthrough]];
+    case StageGoodCaptures:
+      while (Move m = NextBestCapture(mp)) {
+        if ((m & CaptureClassBits) || SeeSafe<Us>(pos, m)) return m;
+        mp->badCaptures[mp->badCount++] = m;
+      }
+      mp->stage = StageKiller1;
+      if (Move k = KillerFits<Us>(pos, mp, pos->state->killer1)) return mp->servedKiller1 = k;
+      [[fallthrough]];
+    case StageKiller1:
+      mp->stage = StageKiller2;
+      if (Move k = KillerFits<Us>(pos, mp, pos->state->killer2)) return mp->servedKiller2 = k;
+      [[fallthrough]];
+    case StageKiller2: {
+      mp->stage = StageQuiet;
+      mp->index = 0;
+      Move* end = GenQuiet<Us>(pos, mp->moves);
+      SortQuietMoves(mp->moves, end, mp->servedHash, mp->servedKiller1, mp->servedKiller2);
+    }
+      [[fallthrough]];
+    case StageQuiet:
+      if (Move m = mp->moves[mp->index]) {
+        ++mp->index;
+        return m;
+      }
+      mp->badCaptures[mp->badCount] = NoMove;
+      mp->stage = StageBadCaptures;
+      mp->index = 0;
+      [[fallthrough]];
+    case StageBadCaptures:
+      if (Move m = mp->badCaptures[mp->index]) {
+        ++mp->index;
+        return m;
+      }
+      return NoMove;
+
+    case StageCheckHash:
+      mp->stage = StageCheckGenCaptures;
+      if (Move m = ServeHash<Us>(pos, mp)) return m;
+      [[fallthrough]];
+    case StageCheckGenCaptures:
+      mp->stage = StageCheckCaptures;
+      mp->index = 0;
+      GenCaptures<Us>(pos, mp->moves, mp->targets);
+      [[fallthrough]];
+    case StageCheckCaptures:
+      if (Move m = NextBestCapture(mp)) return m;
+      mp->stage = StageChecks;
+      mp->index = 0;
+      GenChecks<Us>(pos, mp->moves, mp->targets);
+      [[fallthrough]];
+    case StageChecks:
+      return NextListed(mp);
+
+    case StagePrepared:
+      if (Move m = mp->moves[mp->index]) {
+        ++mp->index;
+        return m;
+      }
+      return NoMove;
+
+    case StageLowHash:
+      mp->stage = StageLowGenCaptures;
+      if (Move m = ServeHash<Us>(pos, mp)) return m;
+      [[fallthrough]];
+    case StageLowGenCaptures:
+      mp->stage = StageLowCaptures;
+      mp->index = 0;
+      GenCaptures<Us>(pos, mp->moves, S::EnemyPieces(pos));
+      [[fallthrough]];
+    case StageLowCaptures:
+      if (Move m = NextBestCapture(mp)) return m;
+      mp->stage = StageLowChecks;
+      mp->index = 0;
+      GenChecks<Us>(pos, mp->moves, S::EnemyPieces(pos));
+      [[fallthrough]];
+    case StageLowChecks:
+      if (Move m = NextListed(mp)) return m;
+      mp->stage = StageGainMoves;
+      mp->index = 0;
+      GenGainMoves<Us>(pos, mp->moves, mp->margin);
+      [[fallthrough]];
+    case StageGainMoves:
+      return NextListed(mp);
+
+    default:
+      return NoMove;
+  }
+}
+
+Move* SortQuietMoves(Move* begin, Move* end, Move a, Move b, Move c) {
+  Move* out = begin;
+  for (Move* p = begin; p < end; ++p) {
+    const Move m = *p;
+    if ((a && Same(m, a)) || (b && Same(m, b)) || (c && Same(m, c))) continue;
+    // Insertion into the kept prefix, largest word first.
+    Move* q = out++;
+    while (q > begin && q[-1] < m) {
+      *q = q[-1];
+      --q;
+    }
+    *q = m;
+  }
+  *out = NoMove;
+  return out;
+}
+
+Move NextMove(Position* pos, MovePicker* mp) {
+  return pos->whiteToMove ? NextMove<White>(pos, mp) : NextMove<Black>(pos, mp);
+}
+
+bool IsPseudoLegal(const Position* pos, Move m) {
+  return pos->whiteToMove ? IsPseudoLegal<White>(pos, m) : IsPseudoLegal<Black>(pos, m);
+}
+
+template Move NextMove<White>(Position*, MovePicker*);
+template Move NextMove<Black>(Position*, MovePicker*);
+template bool IsPseudoLegal<White>(const Position*, Move);
+template bool IsPseudoLegal<Black>(const Position*, Move);

@@ -1,0 +1,68 @@
+#include "platform/input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+bool LineReader::HasData() {
+  if (begin_ < end_ || ended_) return true;
+  pollfd request{fd_, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&request, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  // Hang-up and errors count as data: the next read reports them as end of input.
+  return ready != 0;
+}
+
+bool LineReader::Fill() {
+  if (ended_) return false;
+  ssize_t got;
+  do {
+    got = read(fd_, chunk_, ChunkSize);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    ended_ = true;
+    return false;
+  }
+  begin_ = 0;
+  end_ = size_t(got);
+  return true;
+}
+
+bool LineReader::ReadLine(char* buffer, size_t capacity) {
+  size_t length = 0;
+  bool readAny = false;
+  for (;;) {
+    if (begin_ == end_ && !Fill()) {
+      if (!readAny) return false;
+      break;
+    }
+    readAny = true;
+    const char* start = chunk_ + begin_;
+    const char* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+    size_t span = feed ? size_t(feed - start) : end_ - begin_;
+    size_t room = capacity - 1 - length;
+    size_t kept = span < room ? span : room;
+    std::memcpy(buffer + length, start, kept);
+    length += kept;
+    begin_ += span;
+    if (feed) {
+      ++begin_;
+      break;
+    }
+  }
+  if (length > 0 && buffer[length - 1] == '\r') --length;
+  buffer[length] = 0;
+  return true;
+}
+
+namespace {
+LineReader StandardInput(0);
+}
+
+bool StdinHasData() { return StandardInput.HasData(); }
+
+bool ReadStdinLine(char* buffer, size_t capacity) { return StandardInput.ReadLine(buffer, capacity); }

@@ -1,0 +1,41 @@
+#include "support/allocation_counter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+thread_local uint64_t Allocations = 0;
+
+void* Allocate(std::size_t bytes) {
+  ++Allocations;
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t bytes, std::align_val_t alignment) {
+  ++Allocations;
+  const std::size_t align = static_cast<std::size_t>(alignment);
+  const std::size_t rounded = (bytes + align - 1) / align * align;
+  if (void* p = std::aligned_alloc(align, rounded ? rounded : align)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+AllocationCounter::AllocationCounter() : start_(Allocations) {}
+AllocationCounter::~AllocationCounter() = default;
+uint64_t AllocationCounter::Count() const { return Allocations - start_; }
+
+void* operator new(std::size_t bytes) { return Allocate(bytes); }
+void* operator new[](std::size_t bytes) { return Allocate(bytes); }
+void* operator new(std::size_t bytes, std::align_val_t a) { return AllocateAligned(bytes, a); }
+void* operator new[](std::size_t bytes, std::align_val_t a) { return AllocateAligned(bytes, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
