@@ -43,13 +43,13 @@ void SideAttacks(Position* pos, Bitboard& attacks, Bitboard& checkers, Bitboard&
     const int sq = PopLowest(b);
     const Bitboard a = BishopAttacks(sq, occ);
     attacks |= a;
-    if ((a & ekBB) || (DiagLine[sq] & ekBB)) RecordLine(sq, a, kingDiag, ek, checkers, blockers, pinner);
+    if (DiagLine[sq] & ekBB) RecordLine(sq, a, kingDiag, ek, checkers, blockers, pinner);
   }
   for (Bitboard b = pos->pieceBB[S::Rook]; b;) {
     const int sq = PopLowest(b);
     const Bitboard a = RookAttacks(sq, occ);
     attacks |= a;
-    if ((a & ekBB) || (OrthoLine[sq] & ekBB)) RecordLine(sq, a, kingOrtho, ek, checkers, blockers, pinner);
+    if (OrthoLine[sq] & ekBB) RecordLine(sq, a, kingOrtho, ek, checkers, blockers, pinner);
   }
   for (Bitboard b = pos->pieceBB[S::Queen]; b;) {
     const int sq = PopLowest(b);

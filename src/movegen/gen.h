@@ -19,8 +19,8 @@ Move* GenCaptures(Position* pos, Move* list, Bitboard targets);
 // promotions; scored by history, bit 15 marking a direct check.
 template <Color Us>
 Move* GenQuiet(Position* pos, Move* list);
-// Every move that may answer a check, within targets for all but the king's
-// captures and steps (all squares for a full list).
+// Every move that may answer a check, to squares in targets (all squares for a
+// full list). Needs the checker set; an empty one gives an empty list.
 template <Color Us>
 Move* GenEvasions(Position* pos, Move* list, Bitboard targets);
 // Quiet checking moves and checking captures outside excluded, those giving

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-struct TTEntry;    // tables/tt.h
-struct PVEntry;    // tables/tt.h
+struct TTEntry;    // tables/tt_entry.h
+struct PVEntry;    // tables/tt_entry.h
 struct PawnEntry;  // eval/pawns.h
-constexpr size_t PawnEntryBytes = 32;
+constexpr size_t PawnEntryBytes = 32;  // the pawn hash is sized by this; PawnEntry must match
 
 // One allocated block and how it must be given back.
 struct TableBlock {

@@ -26,7 +26,7 @@ inline int ReplacementScore(uint8_t age, uint8_t entryAge, uint8_t entryDepth) {
 void StoreLowerAll(uint64_t key, uint32_t move, int depth, int value, uint8_t age);
 void StoreUpperCut(uint64_t key, int depth, int value, uint8_t age);
 void StoreLower(uint64_t key, uint32_t move, int depth, int value, uint8_t kind, uint8_t age);  // kind 0 or TTLowerPV
-void StoreUpper(uint64_t key, int depth, int value, uint8_t kind, uint8_t age);             // kind 0 or TTUpperPV
+void StoreUpper(uint64_t key, int depth, int value, uint8_t kind, uint8_t age);  // kind 0 or TTUpperPV
 // kind TTExact or TTExactTerminal; also records the result in the PV hash.
 void StoreExact(uint64_t key, uint32_t move, int depth, int value, uint8_t kind, uint8_t age);
 
