@@ -70,7 +70,7 @@ __attribute__((always_inline)) inline void MakeMoveBody(Position* pos, Move m) {
   pos->state = st;
   const uint8_t piece = pos->board[from];
   const Bitboard fromBB = Bit(from), toBB = Bit(to);
-  ++st->fifty;
+  st->fifty += st->fifty < 255;  // saturates: a long game without captures must not wrap to 0
   st->move = uint16_t(m);
 
   const uint8_t rights = st->castling & CastleMask[from] & CastleMask[to];

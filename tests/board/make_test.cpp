@@ -217,6 +217,8 @@ TEST_F(MakeUnmake, FiftyMoveCount) {
       {"r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 10 20", "a2a3", 0},
       {"r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 10 20", "h2h4", 0},
       {"4k3/8/8/8/8/n7/8/R3K3 w - - 10 20", "a1a3", 0},
+      {"r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 254 200", "a1b1", 255},
+      {"r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 255 200", "a1b1", 255},  // saturates, never wraps
   };
   for (const auto& c : cases) {
     TestPosition pos;

@@ -53,6 +53,13 @@ std::vector<PerftCase> LoadOracle(const char* file, bool chess960) {
   return cases;
 }
 
+// Shown when a case fails: the record itself rather than its bytes.
+void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.fen; }
+
+std::string LineName(const testing::TestParamInfo<PerftCase>& info) {
+  return "Line" + std::to_string(info.index + 1);
+}
+
 class Chess960Mode {
  public:
   explicit Chess960Mode(bool on) : saved_(UCI_Chess960) { UCI_Chess960 = on; }
@@ -86,9 +93,9 @@ TEST_P(PerftOracle, EveryListedDepth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, PerftOracle,
-                         testing::ValuesIn(LoadOracle("standard.epd", false)));
+                         testing::ValuesIn(LoadOracle("standard.epd", false)), LineName);
 INSTANTIATE_TEST_SUITE_P(Chess960, PerftOracle,
-                         testing::ValuesIn(LoadOracle("chess960.epd", true)));
+                         testing::ValuesIn(LoadOracle("chess960.epd", true)), LineName);
 
 TEST(PerftOracleFiles, AllPositionsRead) {
   // The counts the oracle files' description gives.
