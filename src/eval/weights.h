@@ -1,13 +1,12 @@
-// The option values the evaluation reads. They are defined with the other
-// options in board/settings.cpp; that header cannot be included beside the piece
-// codes (its bishop option names are also piece names), so they are declared here.
+// Handlers of the evaluation weights. A changed weight makes every cached
+// evaluation stale, so each handler empties the caches that hold the old values.
 #pragma once
 
 #include <cstdint>
 
-extern int32_t StaticWeighting;
-extern int32_t MobilityWeighting;
-extern int32_t KingSafetyWeighting;
-extern int32_t TripleWeakProbeDepthHalfPly;
-extern int32_t TripleDefiniteProbeDepthHalfPly;
-extern int32_t TripleDefiniteProbeHeight;
+#include "board/settings.h"
+
+// KingSafetyWeighting, StaticWeighting and MobilityWeighting: empties the evaluation cache.
+int32_t EvalWeightHandler(int32_t value);
+// PawnsWeighting: empties the pawn hash and the evaluation cache.
+int32_t PawnsWeightHandler(int32_t value);

@@ -7,6 +7,7 @@
 
 #include "board/settings.h"
 #include "eval/material.h"
+#include "eval/weights.h"
 #include "frontend/pending_interfaces.h"
 #include "platform/cpu_count.h"
 #include "platform/output.h"
@@ -94,10 +95,10 @@ constexpr OptionRecord Options[OptionCount + 1] = {
     Spin("QueenScale", Evaluation, IciSpin, 500, 1500, 950, &QueenScale, MaterialOptionHandler),
     Spin("MaterialWeighting", Evaluation, IciSpin, 512, 2048, 1024, &MaterialWeighting,
          MaterialOptionHandler),
-    Spin("KingSafetyWeighting", Evaluation, IciSpin, 512, 2048, 1024, &KingSafetyWeighting),
-    Spin("StaticWeighting", Evaluation, IciSpin, 512, 2048, 1024, &StaticWeighting),
-    Spin("MobilityWeighting", Evaluation, IciSpin, 512, 2048, 1024, &MobilityWeighting),
-    Spin("PawnsWeighting", Evaluation, IciSpin, 512, 2048, 1024, &PawnsWeighting, ClearPawnHash),
+    Spin("KingSafetyWeighting", Evaluation, IciSpin, 512, 2048, 1024, &KingSafetyWeighting, EvalWeightHandler),
+    Spin("StaticWeighting", Evaluation, IciSpin, 512, 2048, 1024, &StaticWeighting, EvalWeightHandler),
+    Spin("MobilityWeighting", Evaluation, IciSpin, 512, 2048, 1024, &MobilityWeighting, EvalWeightHandler),
+    Spin("PawnsWeighting", Evaluation, IciSpin, 512, 2048, 1024, &PawnsWeighting, PawnsWeightHandler),
     Check("AlwaysAnalyze", Other, IciCheck, false, &AlwaysAnalyze),
     Check("TryPVinAnalysis", Other, IciCheck, true, &TryPVinAnalysis),
     Check("FixedAgeAnalysis", Other, IciCheck, false, &FixedAgeAnalysis),

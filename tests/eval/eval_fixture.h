@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "board/castling.h"
 #include "board/fen.h"
 #include "board/position.h"
 #include "board/pst_table.h"
@@ -94,6 +95,7 @@ class EvalTest : public ::testing::Test {
   // invalid, unless the test wants an invalid one.
   Position* Setup(const char* fen, bool mustBeValid = true) {
     ParseFen(position_.get(), fen);
+    SetCastleMasks();  // as the position command does, for the moves made from here
     if (mustBeValid) {
       EXPECT_TRUE(PositionValid) << fen;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "eval/eval_fixture.h"
 #include "eval/material_lookup.h"
 #include "eval/packed.h"
+#include "frontend/engine_process.h"
 #include "frontend/eval_command.h"
 #include "movegen/gen.h"
 #include "support/allocation_counter.h"
@@ -564,6 +566,21 @@ TEST_F(EvalDriver, EvalCommandPrintsTheTermSums) {
   const std::vector<std::string> refused = EvalCommandLines(pos());
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0].rfind("info string", 0), 0u);
+}
+
+// The command as a GUI user types it.
+TEST_F(EvalDriver, EvalCommandInTheEngine) {
+  const char* fen = "8/8/4k3/8/8/4P3/r7/4K2R b - - 0 1";
+  const EngineRun run = RunEngine(std::string("position fen ") + fen + "\neval\nquit\n");
+  ASSERT_EQ(run.exitStatus, 0);
+  const std::vector<std::string> lines = run.Lines();
+  EXPECT_TRUE(HasLine(lines, "material value 89 scale 98 flags 0x0b"));
+  const auto final = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("final white ", 0) == 0; });
+  ASSERT_NE(final, lines.end());
+  int white = 0, stm = 0;
+  ASSERT_EQ(std::sscanf(final->c_str(), "final white %d stm %d", &white, &stm), 2) << *final;
+  EXPECT_EQ(stm, -white) << "Black is to move";
+  EXPECT_EQ(white, WhiteScore(fen));
 }
 
 }  // namespace
