@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "board/types.h"
-
-// The option variables, declared here: settings.h cannot sit beside types.h
-// (the material options share the bishop piece names).
-extern uint8_t UCI_Chess960;
+#include "board/settings.h"
 
 uint8_t Chess960KingFile = UnsetFile;
 uint8_t Chess960QueenRookFile = UnsetFile;

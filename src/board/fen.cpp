@@ -13,9 +13,7 @@
 #include "board/pst_table.h"
 #include "movegen/history.h"
 #include "platform/output.h"
-
-// settings.h cannot sit beside types.h (the material options reuse the bishop piece names).
-extern uint8_t UCI_Chess960;
+#include "board/settings.h"
 
 uint8_t PositionValid = 0;
 uint8_t NewGameFlag = 0;

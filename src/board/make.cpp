@@ -8,11 +8,7 @@
 #include "board/material_word.h"
 #include "board/pst_table.h"
 #include "board/side.h"
-
-// The option variables, declared here: settings.h cannot sit beside types.h
-// (the material options share the bishop piece names).
-extern uint8_t UCI_Chess960;
-extern uint8_t RuzivurMode;
+#include "board/settings.h"
 
 uint64_t PollCounter = 0;
 void (*PeriodicCheckHook)(Position*, int depth) = nullptr;
@@ -308,7 +304,7 @@ void UnmakeCastle960(Position* pos, Move m) {
 
 template <Color Us>
 void MakeColor(Position* pos, Move m) {
-  ++pos->nodes;
+  CountUp(pos->nodes);
   if constexpr (Us == White) {
     if (!RuzivurMode && (++PollCounter & 4095) == 0 && PeriodicCheckHook) PeriodicCheckHook(pos, 0);
   }

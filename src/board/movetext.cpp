@@ -1,8 +1,5 @@
 #include "board/movetext.h"
-
-// settings.h cannot be included beside types.h while the material options share the bishop
-// piece names; this is the same declaration.
-extern uint8_t UCI_Chess960;
+#include "board/settings.h"
 
 char* MoveToText(Move m, char* buf) {
   if (m == NoMove) {

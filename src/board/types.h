@@ -1,6 +1,7 @@
 // The engine's vocabulary: squares, bitboards, piece codes, colours and the move word.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 using Bitboard = uint64_t;
@@ -75,6 +76,15 @@ constexpr Move MakeMove(int from, int to, int kind = KindNormal) {
   return Move(to | (from << 6) | (kind << 12));
 }
 constexpr bool SameMove(Move a, Move b) { return ((a ^ b) & MoveIdentityMask) == 0; }
+
+// A count its own thread adds to while other threads read it (node and tablebase-hit
+// counts): relaxed atomic accesses, as cheap as plain ones.
+inline void CountUp(uint64_t& counter, uint64_t n = 1) {
+  std::atomic_ref<uint64_t>(counter).store(counter + n, std::memory_order_relaxed);
+}
+inline uint64_t ReadCount(const uint64_t& counter) {
+  return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(counter)).load(std::memory_order_relaxed);
+}
 
 // Scores. A side mated at height h scores -MateValue + 64 * h.
 constexpr int MateValue = 30000;

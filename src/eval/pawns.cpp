@@ -5,10 +5,7 @@
 #include "board/eval_masks.h"
 #include "eval/packed.h"
 #include "eval/pawn_tables.h"
-
-// The option PawnsWeighting (board/settings.h, whose bishop option names collide
-// with the piece codes of board/types.h in one translation unit).
-extern int32_t PawnsWeighting;
+#include "board/settings.h"
 
 namespace {
 

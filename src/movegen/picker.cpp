@@ -4,10 +4,7 @@
 #include "board/castling.h"
 #include "board/side.h"
 #include "movegen/see.h"
-
-// settings.h cannot be included beside types.h while the material options share the bishop
-// piece names; this is the same declaration.
-extern uint8_t UCI_Chess960;
+#include "board/settings.h"
 
 namespace {
 

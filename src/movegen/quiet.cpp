@@ -4,10 +4,7 @@
 #include "movegen/emit.h"
 #include "movegen/gen.h"
 #include "movegen/history.h"
-
-// The option variables, declared here: settings.h cannot sit beside types.h
-// (the material options share the bishop piece names).
-extern uint8_t UCI_Chess960;
+#include "board/settings.h"
 
 namespace {
 

@@ -18,9 +18,7 @@
 #include "support/position_checks.h"
 #include "support/position_rules.h"
 #include "support/test_position.h"
-
-// settings.h cannot sit beside types.h (the material options reuse the bishop piece names).
-extern uint8_t UCI_Chess960;
+#include "board/settings.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 
 #include "board/movetext.h"
 #include "board/position.h"
-
-extern uint8_t UCI_Chess960;
+#include "board/settings.h"
 
 namespace {
 

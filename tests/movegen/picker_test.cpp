@@ -19,8 +19,7 @@
 #include "movegen/picker.h"
 #include "movegen/see.h"
 #include "support/board_setup.h"
-
-extern uint8_t UCI_Chess960;
+#include "board/settings.h"
 
 namespace {
 

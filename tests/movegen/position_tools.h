@@ -18,9 +18,7 @@
 #include "board/movetext.h"
 #include "movegen/gen.h"
 #include "support/test_position.h"
-
-// The option variable (settings.h cannot sit beside types.h).
-extern uint8_t UCI_Chess960;
+#include "board/settings.h"
 
 namespace position_tools {
 

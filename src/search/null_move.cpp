@@ -1,0 +1,3 @@
+#include "search/node_common.h"
+
+void UndoNullMove(Position* pos) { TakeBackNullMove(pos); }

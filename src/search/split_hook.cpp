@@ -1,0 +1,4 @@
+#include "search/split_hook.h"
+
+Relaxed<uint64_t> IdleMask{0};
+SplitFunction SplitHook = nullptr;

@@ -1,0 +1,26 @@
+// Where the node searches hand their remaining moves to idle threads. The parallel
+// search sits above the node searches, so it installs its split operation here at
+// start-up and keeps the idle mask up to date; until then no split is attempted.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "platform/relaxed.h"
+
+struct MovePicker;
+
+// Node kinds of a split.
+enum SplitKind : int { SplitPVNode = 1, SplitAllNode = 2, SplitCutNode = 3 };
+
+// Bit t set while search thread t waits for work. Written by the parallel search
+// under its lock, read here without it: a stale value only delays or cancels a split.
+extern Relaxed<uint64_t> IdleMask;
+
+// Searches the node's remaining moves, taken from its picker, with the idle threads.
+// True when it did; *value is then the node's result. Null: single-threaded.
+using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, int beta, int alpha,
+                               int kind, int* value);
+extern SplitFunction SplitHook;
+
+inline bool SplitPossible() { return SplitHook != nullptr && uint64_t(IdleMask) != 0; }
