@@ -7,6 +7,7 @@
 #include "frontend/benchmark.h"
 #include "frontend/eval_command.h"
 #include "frontend/go_command.h"
+#include "frontend/kept_commands.h"
 #include "frontend/makeundo.h"
 #include "frontend/options.h"
 #include "frontend/perft_command.h"
@@ -114,6 +115,7 @@ void ExecuteCommand(Position* pos, const char* text) {
     return;
   }
   if (SearchActive) return;
+  if (HoldingBestMove) return KeepCommand(line);
 
   if (Is(line, "benchmark")) {
     Benchmark(pos, "go movetime 1000");

@@ -1,17 +1,15 @@
-// The go command and the controls a running search answers to.
+// The go command.
 #pragma once
+
+#include "frontend/time_control.h"
 
 struct Position;
 
-// line: the whole command line, starting with "go".
+// line: the whole command line, starting with "go". Parses the limits, then searches and
+// prints the best move if the position is valid; commands kept while a finished search
+// waited for stop or ponderhit run after the best move.
 void GoCommand(Position* pos, const char* line);
 
-// Ends the running search. In a single-threaded search this leaves the search at once
-// and does not return to its caller. reason (1 to 4) only records why.
-void HaltSearch(int depth, int reason);
-
-void Ponderhit();
-
-// Tests the clock and reads waiting commands while a search runs; depth 0 from the
-// move counter and the timer, the completed depth at the end of an iteration.
-void PeriodicCheck(Position* pos, int depth);
+// Hands the front end's reports, command reader and search-state reset down to the search
+// driver and the position setup. Called once at start-up.
+void InstallDriverHooks();

@@ -70,6 +70,7 @@ void Initialise(bool withBanner) {
   SlabInitialiser = DistributeSlab;
   NewGameTableClear = ClearTablesForNewGame;
   PeriodicCheckHook = PeriodicCheck;
+  InstallDriverHooks();
 
   if (withBanner) {
     PrintBanner();

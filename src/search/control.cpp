@@ -9,7 +9,7 @@ Relaxed<bool> NewGamePending{false};
 Relaxed<bool> QuitRequested{false};
 Relaxed<bool> InputStalled{false};
 
-int64_t AbsoluteLimit = NoTimeLimit;
+Relaxed<int64_t> AbsoluteLimit{NoTimeLimit};
 int64_t EasyLimit = NoTimeLimit;
 int64_t BattleLimit = NoTimeLimit;
 int64_t OrdinaryLimit = NoTimeLimit;
@@ -24,5 +24,5 @@ Relaxed<bool> SoftRecheck{false};
 uint8_t SearchMoves = 0;
 Move SearchMoveList[MaxSearchMoves + 1];
 uint8_t NoClock = 1;
-int64_t LastInfoTime = 0;
+Relaxed<int64_t> LastInfoTime{0};
 int64_t SearchStartTime = 0;

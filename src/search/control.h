@@ -20,7 +20,7 @@ extern Relaxed<bool> InputStalled;
 
 // Search limits, reset by every go.
 constexpr int64_t NoTimeLimit = 0x7FFFFFFFFFFFFFFll;
-extern int64_t AbsoluteLimit;
+extern Relaxed<int64_t> AbsoluteLimit;  // moved by a ponderhit while the search runs
 extern int64_t EasyLimit;
 extern int64_t BattleLimit;
 extern int64_t OrdinaryLimit;
@@ -36,5 +36,5 @@ extern uint8_t SearchMoves;
 constexpr int MaxSearchMoves = 255;
 extern Move SearchMoveList[MaxSearchMoves + 1];
 extern uint8_t NoClock;
-extern int64_t LastInfoTime;
+extern Relaxed<int64_t> LastInfoTime;  // written by the timer thread's reports
 extern int64_t SearchStartTime;

@@ -47,50 +47,72 @@ enum { YorvexVersionBytes = 24 };
 /* Answers of the load and register calls: tables found, or one of these. */
 enum { YorvexNoSuchFolder = -1, YorvexUnusableFolder = -2 };
 
-/* Life cycle. */
-YORVEX_EXPORT void YorvexBaseLibStartUp(int32_t mode);
-YORVEX_EXPORT void YorvexBaseLibExit(void);
-YORVEX_EXPORT void GetYorvexBaseLibraryVersion(char* text); /* YorvexVersionBytes */
+/* The type of each function. */
+typedef void YorvexStartUpFunction(int32_t mode);
+typedef void YorvexVoidFunction(void);
+typedef void YorvexVersionFunction(char* text); /* YorvexVersionBytes */
+typedef void YorvexSwitchFunction(int32_t on);
+/* Loading a folder answers the number of table files found, or a folder answer. */
+typedef int32_t YorvexFolderFunction(const char* folder);
+typedef void YorvexPlaceFunction(const char* place);
+typedef int32_t YorvexCountFunction(void);
+typedef int32_t YorvexSizeFunction(int32_t megabytes);
+typedef int32_t YorvexCoverageFunction(const uint8_t* record);
+/* result: -1 loss, 0 draw, 1 win for the side to move; non-zero on success. */
+typedef uint8_t YorvexTripleScoreFunction(uint8_t* record, int32_t* result, uint8_t mode);
+/* result: 1 win, 2 draw, 3 + n mated in n moves (3: checkmated); non-zero on success. */
+typedef uint8_t YorvexTotalScoreFunction(uint8_t* record, uint8_t* result, int32_t mode);
+/* Writes at most size bytes, the zero included. */
+typedef void YorvexTextFunction(char* text, int32_t size);
 
-/* Background loading of tables (switched by the engine around searches). */
-YORVEX_EXPORT void SetLoadOnWeakProbeBackGround(int32_t on);
-YORVEX_EXPORT void AllowBackGroundLoader(void);
-YORVEX_EXPORT void PauseBackGroundLoader(void);
+/* Every function: its name in the library and its type. */
+#define YORVEX_FUNCTIONS(X)                                       \
+  /* Life cycle. */                                               \
+  X(YorvexBaseLibStartUp, YorvexStartUpFunction)                  \
+  X(YorvexBaseLibExit, YorvexVoidFunction)                        \
+  X(GetYorvexBaseLibraryVersion, YorvexVersionFunction)           \
+  /* Background loading, switched around searches. */             \
+  X(SetLoadOnWeakProbeBackGround, YorvexSwitchFunction)           \
+  X(AllowBackGroundLoader, YorvexVoidFunction)                    \
+  X(PauseBackGroundLoader, YorvexVoidFunction)                    \
+  /* Triple bases; each load replaces what was loaded. */         \
+  X(LoadTripleBases, YorvexFolderFunction)                        \
+  X(LoadYorvexTripleBasesInDirectory, YorvexFolderFunction)       \
+  X(UnLoadTripleBases, YorvexVoidFunction)                        \
+  X(GetMaximumTriplePieces, YorvexCountFunction)                  \
+  X(SetCacheTripleBase, YorvexSizeFunction)                       \
+  /* Total bases. */                                              \
+  X(RegisterTotalBases, YorvexFolderFunction)                     \
+  X(RegisterYorvexTotalBasesInDirectory, YorvexFolderFunction)    \
+  X(DeRegisterTotalBases, YorvexVoidFunction)                     \
+  X(SetCacheTotalBase, YorvexSizeFunction)                        \
+  /* Table files kept in memory ahead of their use. */            \
+  X(YorvexLibBulkLoadDirectory, YorvexPlaceFunction)              \
+  X(YorvexLibBulkDetachDirectory, YorvexPlaceFunction)            \
+  X(YorvexLibBulkLoadFile, YorvexPlaceFunction)                   \
+  X(YorvexLibBulkDetachFile, YorvexPlaceFunction)                 \
+  /* Coverage and probes. */                                      \
+  X(HAS_TotalBase, YorvexCoverageFunction)                        \
+  X(HAS_TripleBase, YorvexCoverageFunction)                       \
+  X(YorvexTripleLibScore, YorvexTripleScoreFunction)              \
+  X(YorvexTotalLibScore, YorvexTotalScoreFunction)                \
+  /* Counters and listings. */                                    \
+  X(ResetTripleCounters, YorvexVoidFunction)                      \
+  X(SendTripleCounters, YorvexTextFunction)                       \
+  X(TotalBase_FileNames, YorvexTextFunction)                      \
+  X(TripleBase_FileNames, YorvexTextFunction)                     \
+  X(FilesInfo_TotalBase, YorvexTextFunction)                      \
+  X(FilesInfo_TripleBase, YorvexTextFunction)
 
-/* Triple bases: win, draw or loss. Each load replaces the tables loaded before. */
-YORVEX_EXPORT int32_t LoadTripleBases(const char* folder);
-YORVEX_EXPORT int32_t LoadYorvexTripleBasesInDirectory(const char* folder);
-YORVEX_EXPORT void UnLoadTripleBases(void);
-YORVEX_EXPORT int32_t GetMaximumTriplePieces(void);
-YORVEX_EXPORT int32_t SetCacheTripleBase(int32_t megabytes);
+enum { YorvexFunctionCount = 29 };
 
-/* Total bases: the result with its distance. */
-YORVEX_EXPORT int32_t RegisterTotalBases(const char* folder);
-YORVEX_EXPORT int32_t RegisterYorvexTotalBasesInDirectory(const char* folder);
-YORVEX_EXPORT void DeRegisterTotalBases(void);
-YORVEX_EXPORT int32_t SetCacheTotalBase(int32_t megabytes);
-
-/* Keeping table files in memory ahead of their use. */
-YORVEX_EXPORT void YorvexLibBulkLoadDirectory(const char* folder);
-YORVEX_EXPORT void YorvexLibBulkDetachDirectory(const char* folder);
-YORVEX_EXPORT void YorvexLibBulkLoadFile(const char* file);
-YORVEX_EXPORT void YorvexLibBulkDetachFile(const char* file);
-
-/* Coverage and probes. A record is YorvexRecordBytes long. */
-YORVEX_EXPORT int32_t HAS_TotalBase(const uint8_t* record);
-YORVEX_EXPORT int32_t HAS_TripleBase(const uint8_t* record);
-/* result: -1 loss, 0 draw, 1 win for the side to move. */
-YORVEX_EXPORT uint8_t YorvexTripleLibScore(uint8_t* record, int32_t* result, uint8_t mode);
-/* result: 1 win, 2 draw, 3 + n a loss in n moves (3: checkmated). */
-YORVEX_EXPORT uint8_t YorvexTotalLibScore(uint8_t* record, uint8_t* result, int32_t mode);
-
-/* Counters and listings, written into the caller's buffer of the given size. */
-YORVEX_EXPORT void ResetTripleCounters(void);
-YORVEX_EXPORT void SendTripleCounters(char* text, int32_t size);
-YORVEX_EXPORT void TotalBase_FileNames(char* text, int32_t size);
-YORVEX_EXPORT void TripleBase_FileNames(char* text, int32_t size);
-YORVEX_EXPORT void FilesInfo_TotalBase(char* text, int32_t size);
-YORVEX_EXPORT void FilesInfo_TripleBase(char* text, int32_t size);
+/* The library defines them; the engine only looks them up (its option variables
+ * share some of the names). */
+#ifdef YORVEX_BUILDING_LIBRARY
+#define YORVEX_DECLARE(name, type) YORVEX_EXPORT type name;
+YORVEX_FUNCTIONS(YORVEX_DECLARE)
+#undef YORVEX_DECLARE
+#endif
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,198 @@
+#include "frontend/reports.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "board/attack_state.h"
+#include "board/make.h"
+#include "board/movetext.h"
+#include "board/position.h"
+#include "board/settings.h"
+#include "eval/evaluate.h"
+#include "movegen/gen.h"
+#include "movegen/picker.h"
+#include "platform/output.h"
+#include "platform/process_clock.h"
+#include "search/control.h"
+#include "search/root_results.h"
+#include "search/search.h"
+#include "smp/threads.h"
+#include "tables/tt.h"
+
+namespace {
+
+constexpr int MaxPVMoves = 250;
+constexpr int LineSize = 4096;
+
+int64_t NodesPerSecond(uint64_t nodes, int64_t millis) {
+  return millis > 0 ? int64_t(nodes / uint64_t(millis)) * 1000 : 0;
+}
+
+// Appends formatted text to a line buffer, never past its end.
+struct LineBuilder {
+  char text[LineSize];
+  size_t used = 0;
+
+  void Add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    if (used >= sizeof text - 1) return;
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(text + used, sizeof text - used, format, args);
+    va_end(args);
+    if (n > 0) used = std::min(sizeof text - 1, used + size_t(n));
+  }
+};
+
+bool KeySeen(const uint64_t* keys, int count, uint64_t key) {
+  for (int i = 0; i < count; ++i)
+    if (keys[i] == key) return true;
+  return false;
+}
+
+// The pondering move: the PV hash's answer, or a short search when Ponder is on; it must
+// be legal in the position after the best move.
+Move PonderMove(Position* pos, Move best) {
+  Move reply = PVHashMove(pos->state->key);
+  if (Ponder && reply == NoMove) {
+    Evaluate(pos, -NoLazyBound, NoLazyBound, best, 10);
+    const bool inCheck = InCheck(pos);
+    for (int depth = 2; depth <= 10; depth += 2) {
+      if (pos->whiteToMove)
+        SearchPV<White>(pos, -32750, 32750, depth, inCheck);
+      else
+        SearchPV<Black>(pos, -32750, 32750, depth, inCheck);
+    }
+    reply = NextState(pos)->move;
+    ComputeAttacks(pos);
+  }
+  reply &= MoveIdentityMask;
+  if (reply == NoMove || !IsPseudoLegal(pos, reply)) return NoMove;
+  Make(pos, reply);
+  const bool legal = MoverKingSafe(pos);
+  Unmake(pos, reply);
+  return legal ? reply : NoMove;
+}
+
+}  // namespace
+
+uint64_t SearchNodes(const Position* pos) {
+  return ThreadNodeSum(pos);
+}
+
+uint64_t SearchTBHits(const Position* pos) { return ThreadTBHitSum(pos); }
+
+char* ScoreText(int score, char* buf) {
+  if (score > MateReportThreshold)
+    std::snprintf(buf, 16, "mate %d", (30064 - score) / 128);
+  else if (score < -MateReportThreshold)
+    std::snprintf(buf, 16, "mate %d", (-score - 30000) / 128);
+  else
+    std::snprintf(buf, 16, "cp %d", RootTBDraw ? 0 : score);
+  return buf;
+}
+
+void ReportTime(Position* pos, int64_t elapsed) {
+  VerboseReports = true;
+  const uint64_t nodes = SearchNodes(pos);
+  const uint64_t hits = SearchTBHits(pos);
+  const int64_t cpu = ProcessMillis() - SearchStartCpu;
+  const int hashFull = DoHashFull ? HashFull(uint64_t(elapsed) + nodes + uint64_t(cpu)) : 0;
+  LastInfoTime = elapsed;
+  const int64_t millis = elapsed / 1000;
+
+  LineBuilder line;
+  line.Add("info time %" PRId64 " nodes %" PRIu64 " nps %" PRId64, millis, nodes,
+           NodesPerSecond(nodes, millis));
+  if (hashFull) line.Add(" hashfull %d", hashFull);
+  if (hits) line.Add(" tbhits %" PRIu64, hits);
+  line.Add(" cpuload %d\n", millis > 0 ? int(1000 * cpu / millis) : 0);
+  SendOutput("%s", line.text);
+}
+
+int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capacity) {
+  uint64_t keys[MaxPVMoves + 1];
+  Move made[MaxPVMoves];
+  int keyCount = 0, moves = 0;
+  size_t used = 0;
+  text[0] = 0;
+  keys[keyCount++] = pos->state->key;
+
+  for (Move m = first & MoveIdentityMask; m != NoMove;) {
+    Make(pos, m);
+    if (!MoverKingSafe(pos)) {
+      Unmake(pos, m);
+      break;
+    }
+    made[moves++] = m;
+    char buf[8];
+    int n = std::snprintf(text + used, size_t(capacity) - used, "%s%s", used ? " " : "",
+                          MoveToText(m, buf));
+    if (n < 0 || used + size_t(n) >= size_t(capacity)) {
+      text[used] = 0;
+      break;
+    }
+    used += size_t(n);
+
+    const uint64_t key = pos->state->key;
+    if (KeySeen(keys, keyCount, key)) break;
+    keys[keyCount++] = key;
+    // Each further move is made, so the key history must keep room for it.
+    if (keyCount > MaxPVMoves || pos->state->fifty > 100 ||
+        pos->keyCount + 1 >= uint64_t(KeyHistorySize))
+      break;
+    Move next = PVHashMove(key);
+    if (next == NoMove) next = TTMove(key);
+    if (next == NoMove || !IsPseudoLegal(pos, next)) break;
+    m = next;
+  }
+  for (int i = moves - 1; i >= 0; --i) Unmake(pos, made[i]);
+  return moves;
+}
+
+void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper) {
+  VerboseReports = true;
+  const uint64_t nodes = SearchNodes(pos);
+  const uint64_t hits = SearchTBHits(pos);
+  const int64_t millis = elapsed / 1000;
+  const int64_t nps = NodesPerSecond(nodes, millis);
+
+  PVLine single[2] = {{RootBestMove, score, lower, upper, RootDepth}, {}};
+  const bool many = MultiPV > 1 && MultiPVSearchRunning;
+  const PVLine* lines = many ? MultiPVLines : single;
+  const int count = many ? MultiPV : 1;
+
+  for (int i = 0; i < count && lines[i].move != NoMove; ++i) {
+    const PVLine& slot = lines[i];
+    char pv[2048];
+    PrincipalVariationText(pos, slot.move, pv, sizeof pv);
+    char scoreText[16];
+    ScoreText(slot.score, scoreText);
+    const char* bound = slot.score <= slot.lower   ? " upperbound"
+                        : slot.score >= slot.upper ? " lowerbound"
+                                                   : "";
+    LineBuilder line;
+    line.Add("info multipv %d time %" PRId64 " nodes %" PRIu64 " nps %" PRId64, i + 1, millis,
+             nodes, nps);
+    if (hits) line.Add(" tbhits %" PRIu64, hits);
+    line.Add(" score %s%s depth %d pv %s\n", scoreText, bound, slot.depth / 2, pv);
+    SendOutput("%s", line.text);
+  }
+}
+
+void ReportBestMove(Position* pos) {
+  const Move best = RootBestMove & MoveIdentityMask;
+  if (best == NoMove) {
+    SendOutput("bestmove NULL\n");
+    return;
+  }
+  Make(pos, best);
+  ComputeAttacks(pos);
+  if (SendHash) SendOutput("hash %lld\n", static_cast<long long>(pos->state->key));
+  const Move reply = PonderMove(pos, best);
+  Unmake(pos, best);
+  char bestText[8], replyText[8];
+  SendOutput("bestmove %s ponder %s\n", MoveToText(best, bestText), MoveToText(reply, replyText));
+}

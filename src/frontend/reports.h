@@ -1,0 +1,30 @@
+// What the engine tells the interface about a search: the periodic info time line, the
+// principal variations with their scores, and the bestmove line.
+#pragma once
+
+#include <cstdint>
+
+struct Position;
+
+// Nodes and tablebase hits of the running or last search.
+uint64_t SearchNodes(const Position* pos);
+uint64_t SearchTBHits(const Position* pos);
+
+// "mate n" beyond the mate thresholds, otherwise "cp n" (0 for a tablebase draw root).
+// buf needs 16 bytes.
+char* ScoreText(int score, char* buf);
+
+// The info time line; elapsed in microseconds since the search started.
+void ReportTime(Position* pos, int64_t elapsed);
+
+// The info multipv lines. With one line (or while the MultiPV search is not the one
+// running) the line is RootBestMove with this score and window at RootDepth.
+void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper);
+
+// The principal variation from first on: the moves the tables give, as text. Stops at a
+// repetition, an illegal or missing move, 250 moves, the fifty-move limit or a full key
+// history. Leaves the position as it was. Returns the number of moves written.
+int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capacity);
+
+// "bestmove <move> ponder <move>"; a missing move prints as NULL.
+void ReportBestMove(Position* pos);

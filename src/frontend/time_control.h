@@ -1,0 +1,27 @@
+// Search limits from the go command, the time budget, and the controls a running search
+// answers to: the periodic check, the stop and the ponderhit.
+#pragma once
+
+#include <cstdint>
+
+struct Position;
+
+// Resets the limits and reads them from a go command line (the whole line, "go" first).
+// An unknown word ends the engine.
+void ParseGo(Position* pos, const char* line);
+
+// Sets AbsoluteLimit and the three soft limits from the own time, the opponent's time,
+// the own increment (all microseconds) and the moves to go (0: the rest of the game).
+void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesToGo);
+
+// Tests the clock and the other limits and reads waiting commands while a search runs;
+// depth 0 from the move counter, the completed iteration (plies) from the root search.
+void PeriodicCheck(Position* pos, int depth);
+
+// Ends the running search: sets StopRequested, ends pondering and infinite analysis. In a
+// single-threaded search this leaves the search at once and does not return to its caller.
+// reason (1 to 4) only records why.
+void HaltSearch(int depth, int reason);
+
+// The pondered move was played: the clock runs from now on.
+void Ponderhit();

@@ -1,0 +1,182 @@
+#include "search/driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/make.h"
+#include "board/position.h"
+#include "board/settings.h"
+#include "eval/tablebase_hook.h"
+#include "platform/clock.h"
+#include "platform/output.h"
+#include "platform/process_clock.h"
+#include "search/control.h"
+#include "search/driver_hooks.h"
+#include "search/halt.h"
+#include "search/root.h"
+#include "search/root_results.h"
+#include "search/root_shared.h"
+#include "search/search.h"
+#include "search/tb_root.h"
+#include "tables/tt.h"
+
+void (*ReportLinesHook)(Position*, int64_t, int, int, int) = nullptr;
+void (*ReportBestMoveHook)(Position*) = nullptr;
+void (*ReadCommandHook)(Position*) = nullptr;
+Position* (*ThreadSearchStartHook)(Position*) = nullptr;
+void (*ThreadSearchEndHook)() = nullptr;
+
+namespace {
+
+// Beyond this many plies since the last irreversible move no repetition is looked for:
+// the fifty-move rule decides first.
+constexpr int KeyHistoryReach = 110;
+// Records cleared and stamped with the table age when a search starts.
+constexpr int RebasedRecords = 256;
+
+void StampAge(Position* pos) {
+  if (FixedAgeAnalysis && NoClock)
+    TTAge = 0;
+  else
+    AdvanceTTAge();
+  for (int i = 0; i < RebasedRecords; ++i) pos->stateBase[i].age = TTAge;
+}
+
+// Iterates the root, unless a halt leaves the search; the root is then deep in the tree.
+void SearchRoot(Position* pos) {
+  try {
+    if (pos->whiteToMove)
+      RootIterate<White>(pos);
+    else
+      RootIterate<Black>(pos);
+  } catch (const SearchHaltSignal&) {
+  }
+}
+
+// Takes the root back move by move from the move fields, null moves included.
+void UnwindToRoot(Position* pos) {
+  while (pos->state > pos->stateBase + 1) {
+    const Move m = pos->state->move & MoveIdentityMask;
+    if (m != NoMove)
+      Unmake(pos, m);
+    else
+      UndoNullMove(pos);
+  }
+}
+
+// A finished ponder or infinite search waits for stop (or ponderhit) before its best move.
+void HoldBestMove(Position* pos) {
+  if (!ReadCommandHook) return;
+  if (InfiniteSearch && !StopRequested) {
+    HoldingBestMove = true;
+    while (!StopRequested) ReadCommandHook(pos);
+  }
+  if (Pondering && !StopRequested && !PonderhitSeen) {
+    HoldingBestMove = true;
+    while (!StopRequested && !PonderhitSeen) ReadCommandHook(pos);
+  }
+  HoldingBestMove = false;
+}
+
+}  // namespace
+
+void ResetSearchCarryOver() {
+  PrevSearchDepth = 1000;
+  InstantMoveAllowed = 0;
+}
+
+void RebuildKeyHistory(Position* pos, bool analysis) {
+  const int current = int(pos->state - pos->stateBase);
+  const int fifty = pos->state->fifty;
+  if (fifty > KeyHistoryReach) {
+    pos->keyHistory[0] = pos->state->key;
+    pos->keyCount = 0;
+    return;
+  }
+  // A zeroed record (the first one after a re-base or a new game) has key 0, which
+  // matches no position.
+  const int first = std::max(current - fifty, 0);
+  int n = 0;
+  for (int r = first; r <= current; ++r) pos->keyHistory[n++] = pos->stateBase[r].key;
+  pos->keyCount = uint64_t(n - 1);
+  if (!analysis) return;
+  // In analysis a repetition is a draw only when it is the third occurrence: keep the
+  // entries that recur later at an even distance.
+  for (int j = 0; j < n; ++j) {
+    bool recurs = false;
+    for (int k = j + 2; k < n && !recurs; k += 2) recurs = pos->keyHistory[k] == pos->keyHistory[j];
+    if (!recurs) pos->keyHistory[j] = 0;
+  }
+}
+
+void RebaseStateStack(Position* pos) {
+  const PlyState current = *pos->state;
+  std::memset(static_cast<void*>(pos->stateBase), 0, RebasedRecords * sizeof(PlyState));
+  pos->stateBase[1] = current;
+  pos->state = pos->stateBase + 1;
+  pos->height = 0;
+}
+
+void SearchDriver(Position* pos) {
+  SearchIdle = false;
+  InputBlocked = false;
+  if (NewGameFlag)
+    SearchesSinceNewGame = 0;
+  else
+    ++SearchesSinceNewGame;
+  NewGameFlag = 0;
+
+  SearchStartTime = NowMicros();
+  SearchStartCpu = ProcessMillis();
+  PonderhitSeen = false;
+  pos->nodes = 0;
+  pos->stop = 0;
+  PollCounter = 0;
+  VerboseReports = false;
+  RootScore = 0;
+  RootDepth = 0;
+  RootBestMove = NoMove;
+  RootTBDraw = 0;
+  SearchHalted = false;
+  MultiPVSearchRunning = false;
+
+  RebuildKeyHistory(pos, NoClock);
+  RebaseStateStack(pos);
+  StampAge(pos);
+
+  SearchTBProbing = 1;
+  InputBlocked = true;
+  TablebaseSearchStart();
+  if (!TBRootCheck(pos)) {
+    InputBlocked = false;
+    TablebaseLoaderSwitch(Pondering);
+    PrevIterationScore = -MateValue;
+    RootEasy = false;
+    SearchActive = true;
+    pos->tbHits = 0;
+    // The parallel search runs on a copy of the root in its own records.
+    Position* searching = RuzivurMode && ThreadSearchStartHook ? ThreadSearchStartHook(pos) : pos;
+    SearchRoot(searching);
+
+    InputBlocked = true;
+    if (searching != pos) ThreadSearchEndHook();
+    SearchActive = false;
+    PrevSearchDepth = RootDepth;
+    if (searching == pos) UnwindToRoot(pos);
+    ReportRoot(pos, -32767, RootScore, 32767);
+  }
+
+  InputBlocked = false;
+  HoldBestMove(pos);
+
+  InputBlocked = true;
+  if (ReportBestMoveHook) ReportBestMoveHook(pos);
+  InputBlocked = false;
+  SearchIdle = true;
+  if (NewGamePending) StartPosition(pos, true);
+  if (WaiterPresent) {
+    SendOutput("complete-search\n");
+    while (WaiterPresent) SleepNanos(1000000);
+  }
+}

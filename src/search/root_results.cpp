@@ -1,0 +1,19 @@
+#include "search/root_results.h"
+
+Relaxed<Move> RootBestMove{0};
+Relaxed<int32_t> RootScore{0};
+Relaxed<int32_t> RootDepth{0};
+int32_t PrevIterationScore = -30000;
+int32_t PrevSearchDepth = 1000;
+int32_t InstantMoveAllowed = 0;
+int32_t SearchesSinceNewGame = 0;
+Relaxed<bool> IterationBadScore{false};
+Relaxed<bool> IterationNewBest{false};
+Relaxed<bool> RootEasy{false};
+Relaxed<bool> SearchHalted{false};
+Relaxed<bool> VerboseReports{false};
+uint8_t RootTBDraw = 0;
+int64_t SearchStartCpu = 0;
+RootMove RootMoves[MaxRootMoves + 1];
+PVLine MultiPVLines[MaxPVLines + 1];
+bool MultiPVSearchRunning = false;

@@ -1,0 +1,57 @@
+#include "search/root_shared.h"
+
+#include "board/make.h"
+#include "board/movetext.h"
+#include "platform/clock.h"
+#include "platform/output.h"
+#include "search/control.h"
+#include "search/driver_hooks.h"
+#include "search/node_common.h"
+#include "search/root_results.h"
+
+Window AspirationWindow(int score) {
+  Window w{score - AspirationStart, score + AspirationStart};
+  if (w.alpha < -AspirationScoreLimit) w.alpha = -MateValue;
+  if (w.beta > AspirationScoreLimit) w.beta = MateValue;
+  return w;
+}
+
+template <Color Us>
+bool RootExtension(const Position* pos, Move m) {
+  return pos->state->captured != NoPiece || MoveKindOf(m) == KindEnPassant ||
+         GivesCheck<Us>(pos) || PassedPawnArrival<Us>(pos, m, FourthRank);
+}
+
+template <Color Us>
+bool PassesProbes(Position* pos, int bound, int depth, bool check) {
+  int v = 32750;
+  for (int step : {12, 8, 4, 0}) {
+    if (v <= bound) break;
+    v = -SearchPV<~Us>(pos, -bound - 1, -bound, depth - step, check);
+  }
+  return v > bound;
+}
+
+int64_t SearchElapsed() { return NowMicros() - SearchStartTime; }
+
+void ReportRoot(Position* pos, int lower, int score, int upper) {
+  if (ReportLinesHook) ReportLinesHook(pos, SearchElapsed(), lower, score, upper);
+}
+
+void IterationCheck(Position* pos, int plies) {
+  if (PeriodicCheckHook) PeriodicCheckHook(pos, plies);
+}
+
+void ReportIterationStart(int depth) {
+  if (VerboseReports) SendOutput("info depth %d\n", depth / 2);
+}
+
+void ReportCurrentMove(Move m, int number) {
+  char text[8];
+  SendOutput("info currmove %s currmovenumber %d\n", MoveToText(m, text), number);
+}
+
+template bool PassesProbes<White>(Position*, int, int, bool);
+template bool PassesProbes<Black>(Position*, int, int, bool);
+template bool RootExtension<White>(const Position*, Move);
+template bool RootExtension<Black>(const Position*, Move);

@@ -1,0 +1,51 @@
+// Small pieces the game and analysis roots share.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "board/types.h"
+
+// Aspiration windows start at the last score +-8 and widen by half each time; near mate
+// scores the window opens fully on that side.
+constexpr int AspirationStart = 8;
+constexpr int AspirationMinDepth = 14;     // shallower iterations use the full window
+constexpr int AspirationScoreLimit = 25000;
+
+struct Window {
+  int alpha;
+  int beta;
+};
+Window AspirationWindow(int score);
+
+// Extension of a root move just made by Us: it captures, checks, or brings a passed pawn
+// to the fourth rank or beyond.
+template <Color Us>
+bool RootExtension(const Position* pos, Move m);
+
+// The late-move reduction of game mode (half plies): none for the first three moves, at
+// low depth or with an extension; half a ply for the next three and a ply beyond.
+constexpr int RootReduction(int index, int depth, bool extended) {
+  if (extended || index < 3 || depth < 10) return 0;
+  return index < 6 ? 1 : 2;
+}
+
+// Deep later moves of an analysis are first tried with zero-window PV searches at growing
+// depth. True when the move just made by Us stays above bound through all of them, at
+// depth - 12, - 8, - 4 and depth itself.
+constexpr int ProbeMinDepth = 16;
+template <Color Us>
+bool PassesProbes(Position* pos, int bound, int depth, bool check);
+
+// Microseconds since the search started.
+int64_t SearchElapsed();
+
+// The info lines through the front end.
+void ReportRoot(Position* pos, int lower, int score, int upper);
+
+// The periodic check at the end of an iteration, with its depth in plies.
+void IterationCheck(Position* pos, int plies);
+
+// "info depth" at the start of an iteration and "info currmove" before a root move.
+void ReportIterationStart(int depth);
+void ReportCurrentMove(Move m, int number);

@@ -1,0 +1,170 @@
+#include "smp/split.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/settings.h"
+#include "search/node_common.h"
+#include "search/split_hook.h"
+#include "smp/threads.h"
+#include "smp/worker.h"
+
+namespace {
+
+SplitPoint* TakeSplitPoint() {
+  for (SplitPoint& p : SplitPoints)
+    if (!p.inUse) return &p;
+  return nullptr;
+}
+
+Position* FreeRecordOf(int t) {
+  for (Position& r : ThreadRecords[t])
+    if (!r.splitBusy) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+void FreeSplitPoints() {
+  for (SplitPoint& p : SplitPoints) p.inUse = 0;
+}
+
+void CopyForSplit(Position* r, const Position* n, SplitPoint* p, int t) {
+  r->splitBusy = 1;
+  r->stop = 0;
+  r->childCount = 0;
+  for (Position*& child : r->children) child = nullptr;
+
+  std::memcpy(r->board, n->board, sizeof r->board);
+  std::memcpy(r->pieceBB, n->pieceBB, sizeof r->pieceBB);
+  r->occupied = n->occupied;
+  std::memcpy(r->pinnerOnBlack, n->pinnerOnBlack, sizeof r->pinnerOnBlack);
+  std::memcpy(r->pinnerOnWhite, n->pinnerOnWhite, sizeof r->pinnerOnWhite);
+  r->whiteToMove = n->whiteToMove;
+  r->whiteKingSq = n->whiteKingSq;
+  r->blackKingSq = n->blackKingSq;
+  r->height = n->height;
+
+  r->stateBase[0] = n->state[-1];
+  r->stateBase[1] = n->state[0];
+  r->state = r->stateBase + 1;
+  // The node's own key is the newest entry, so it is copied too.
+  const uint64_t count = std::min<uint64_t>(n->keyCount, KeyHistorySize - 1);
+  std::memcpy(r->keyHistory, n->keyHistory, (count + 1) * sizeof(uint64_t));
+  r->keyCount = count;
+
+  r->threadIndex = uint8_t(t);
+  r->parent = const_cast<Position*>(n);
+  r->splitPoint = p;
+}
+
+bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int* value) {
+  // Only a search prepared for the threads splits; a search on any other record (a
+  // single-threaded one, a test's) stays on its own thread.
+  if (!RuzivurMode || !ThreadsSearching.load()) return false;
+
+  std::unique_lock<std::mutex> guard(SplitLock);
+  if (Stopped(n)) return false;
+  bool anyFree = false;
+  for (int t = 0; t < ThreadCount; ++t) anyFree |= WorkRecord[t].load() == nullptr;
+  if (!anyFree) return false;
+
+  const int own = n->threadIndex;
+  WorkRecord[own] = nullptr;  // the owner helps with its own split
+  n->childCount = 0;
+
+  SplitPoint* p = TakeSplitPoint();
+  if (!p) {
+    WorkRecord[own] = n;
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> pointGuard(p->lock);
+    p->alpha = alpha;
+    p->beta = beta;
+    p->depth = depth;
+    p->kind = kind;
+    p->best = kind == SplitPVNode ? alpha : beta - 1;
+    p->cutoffMove = 0;
+    p->pvBestMove = 0;
+    p->active = 0;
+    p->picker = picker;
+    p->cutoff = 0;
+    p->inUse = 1;
+  }
+
+  Position* given[MaxSearchThreads] = {};
+  int handed = 0;
+  for (int t = 0; t < ThreadCount; ++t) {
+    n->children[t] = nullptr;
+    if (handed == MaxCopiesPerSplit || WorkRecord[t].load()) continue;
+    Position* r = FreeRecordOf(t);
+    if (!r) continue;
+    CopyForSplit(r, n, p, t);
+    n->children[t] = r;
+    n->childCount.fetch_add(1);
+    given[t] = r;
+    ++handed;
+  }
+  if (handed == 0) {
+    WorkRecord[own] = n;
+    p->inUse = 0;
+    return false;
+  }
+  for (int t = 0; t < ThreadCount; ++t) {
+    if (!given[t]) continue;
+    WorkRecord[t] = given[t];
+    ThreadEvent[t].Set();
+  }
+  guard.unlock();
+
+  WorkerLoop(n, own);
+
+  std::lock_guard<std::mutex> relock(SplitLock);
+  std::lock_guard<std::mutex> pointGuard(p->lock);
+  *value = p->best;
+  if (kind == SplitPVNode && p->pvBestMove) SetBestMoveSlot(n, Move(p->pvBestMove));
+  p->inUse = 0;
+  return true;
+}
+
+void StopRecordTree(Position* r) {
+  // The links only change under SplitLock, which the caller holds; no two record locks
+  // are ever held together, as records swap the parent and child roles from split to split.
+  Position* children[MaxSearchThreads];
+  {
+    std::lock_guard<std::mutex> guard(r->lock);
+    r->stop = 1;
+    std::copy(std::begin(r->children), std::end(r->children), children);
+  }
+  for (Position* child : children)
+    if (child) StopRecordTree(child);
+}
+
+void PropagateCutoff(Position* r, Move m, SplitPoint* p) {
+  {
+    std::lock_guard<std::mutex> guard(p->lock);
+    if (p->cutoff || Stopped(r)) return;
+    p->cutoff = 1;
+    p->cutoffMove = int32_t(m);
+    p->best = p->beta;
+  }
+  // p's depth, beta and kind stay fixed while the split runs.
+  if (IsQuietMove(r, m)) RecordSuccess(r, m, p->depth);
+  if (p->kind == SplitAllNode)
+    StoreLowerAll(r->state->key, m, p->depth, p->beta, r->state->age);
+  else
+    StoreLower(r->state->key, m, p->depth, p->beta, 0, r->state->age);
+
+  // The split point's lock is released first: SplitLock comes before it.
+  std::lock_guard<std::mutex> guard(SplitLock);
+  if (Stopped(r)) return;
+  Position* owner = r->parent;
+  Position* others[MaxSearchThreads];
+  {
+    std::lock_guard<std::mutex> ownerGuard(owner->lock);
+    std::copy(std::begin(owner->children), std::end(owner->children), others);
+  }
+  for (Position* child : others)
+    if (child && child != r) StopRecordTree(child);
+}

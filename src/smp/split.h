@@ -1,0 +1,32 @@
+// Splitting a node: its remaining moves go to idle threads through a split point, each
+// thread searching its own copy of the node, and a fail high in any of them ends the
+// split for all.
+#pragma once
+
+#include "board/position.h"
+#include "board/types.h"
+#include "smp/split_point.h"
+
+struct MovePicker;
+
+// At most this many copies of one node, the owner's own included.
+constexpr int MaxCopiesPerSplit = 8;
+
+// Searches the remaining moves of node n (taken from its picker) with the idle threads
+// and the owner. True when it did; *value is then the node's result, and for a PV split
+// that raised alpha its best move is in the node's best-move slot. False when no split
+// was possible: the node goes on alone.
+bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int* value);
+
+// Gives record r a copy of node n for split point p on thread t: the board, the previous
+// and current ply records and the key history.
+void CopyForSplit(Position* r, const Position* n, SplitPoint* p, int t);
+
+// A worker on copy r failed high with move m: the split reports beta, the table and the
+// history learn the move, and every other copy of the owner stops, with all below it.
+void PropagateCutoff(Position* r, Move m, SplitPoint* p);
+
+// Sets stop in r and in every copy below it.
+void StopRecordTree(Position* r);
+
+void FreeSplitPoints();

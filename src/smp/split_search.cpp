@@ -1,0 +1,152 @@
+#include "smp/split_search.h"
+
+#include <algorithm>
+
+#include "search/node_common.h"
+#include "search/split_hook.h"
+#include "smp/split.h"
+
+namespace {
+
+// Reduced depths of the split searches never fall below this.
+constexpr int MinSplitChildDepth = 8;
+
+struct TakenMove {
+  Move move;
+  uint32_t stage;       // the picker's stage after it returned the move
+  uint32_t quietIndex;  // the picker's place in its list after it returned the move
+  int alpha;            // PV kind: the split's alpha when the move was taken
+};
+
+// The next move of the shared picker, or 0 when the split is over for this copy.
+template <Color Us>
+Move TakeMove(Position* r, SplitPoint* p, TakenMove* taken) {
+  std::lock_guard<std::mutex> guard(p->lock);
+  if (p->cutoff) return NoMove;
+  const Move m = NextMove<Us>(r, p->picker);
+  if (!m) {
+    p->picker->stage = StageExhausted;  // every other copy gets none too
+    return NoMove;
+  }
+  *taken = {m, p->picker->stage, p->picker->index, p->alpha};
+  return m;
+}
+
+// All kind: the children are cut nodes.
+template <Color Us>
+int SearchAllChild(Position* r, const TakenMove& t, int beta, int depth, bool check) {
+  constexpr Color Them = ~Us;
+  if (check) return -SearchCutCheck<Them>(r, 1 - beta, depth - 1);
+  if (PassedPawnArrival<Us>(r, t.move, SixthRank)) return -SearchCut<Them>(r, 1 - beta, depth - 1);
+  if (t.stage == StageQuiet) {
+    const int reduced = std::max(MinSplitChildDepth, depth - 2 - FloorLog2(t.quietIndex + 2));
+    const int v = -SearchCut<Them>(r, 1 - beta, reduced);
+    if (v < beta || Stopped(r)) return v;
+  }
+  return -SearchCut<Them>(r, 1 - beta, depth - 2);
+}
+
+// Cut kind: the children are all nodes.
+template <Color Us>
+int SearchCutChild(Position* r, const TakenMove& t, int beta, int depth, bool check) {
+  constexpr Color Them = ~Us;
+  if (check) return -SearchAllCheck<Them>(r, 1 - beta, depth - 1);
+  if (PassedPawnArrival<Us>(r, t.move, SixthRank)) return -SearchAll<Them>(r, 1 - beta, depth - 1);
+  if (t.stage == StageQuiet) {
+    const int reduced = std::max(MinSplitChildDepth, depth - 4 - FloorLog2(t.quietIndex + 5));
+    const int v = -SearchAll<Them>(r, 1 - beta, reduced);
+    if (v < beta || Stopped(r)) return v;
+  }
+  return -SearchAll<Them>(r, 1 - beta, depth - 2);
+}
+
+// PV kind: a zero-window search against the split's alpha, then the full window when
+// the move beats it. A move that raises the split's alpha becomes its best move.
+template <Color Us>
+int SearchPVChild(Position* r, SplitPoint* p, const TakenMove& t, int beta, int depth, bool check,
+                  bool* raised) {
+  constexpr Color Them = ~Us;
+  const int a = t.alpha;
+  int e = 0;
+  if (PassedPawnArrival<Us>(r, t.move, SixthRank))
+    e = 2;
+  else if (r->state->captured || check || PassedPawnArrival<Us>(r, t.move, FourthRank))
+    e = 1;
+  const int d = depth + e - 2;
+  int v = check ? -SearchCutCheck<Them>(r, -a, d) : -SearchCut<Them>(r, -a, d);
+  if (v > a && !p->cutoff && !Stopped(r)) v = -SearchPV<Them>(r, -beta, -a, d, check);
+  if (v > a && !Stopped(r)) {
+    std::lock_guard<std::mutex> guard(p->lock);
+    if (v > p->alpha) {
+      p->alpha = p->best = v;
+      p->pvBestMove = int32_t(t.move);
+      *raised = true;
+    }
+  }
+  return v;
+}
+
+template <Color Us, int Kind>
+void SplitNodeSearch(Position* r, SplitPoint* p) {
+  const int beta = p->beta;
+  const int depth = p->depth;
+  TakenMove t;
+  while (!Stopped(r)) {
+    // No move is excluded at the splits of the node searches, so none is skipped here.
+    if (!TakeMove<Us>(r, p, &t)) return;
+    const Move m = t.move;
+    MakeColor<Us>(r, m);
+    Evaluate(r, -NoLazyBound, NoLazyBound, m, depth);
+    if (LeftKingInCheck<Us>(r)) {
+      UnmakeColor<Us>(r, m);
+      continue;
+    }
+    const bool check = GivesCheck<Us>(r);
+    bool raised = false;
+    int v;
+    if constexpr (Kind == SplitAllNode)
+      v = SearchAllChild<Us>(r, t, beta, depth, check);
+    else if constexpr (Kind == SplitCutNode)
+      v = SearchCutChild<Us>(r, t, beta, depth, check);
+    else
+      v = SearchPVChild<Us>(r, p, t, beta, depth, check, &raised);
+    UnmakeColor<Us>(r, m);
+    if (Stopped(r)) return;
+    if (raised) StoreLower(r->state->key, m, depth, v, 0, r->state->age);
+
+    if (v >= beta) {
+      PropagateCutoff(r, m, p);
+      return;
+    }
+    if (IsQuietMove(r, m)) {
+      int bound;
+      {
+        std::lock_guard<std::mutex> guard(p->lock);
+        bound = Kind == SplitPVNode ? p->alpha : p->best;
+      }
+      if (r->state->eval > bound - 50) HistoryFailure(r, m, depth);
+    }
+  }
+}
+
+}  // namespace
+
+template <Color Us>
+void SplitSearchPV(Position* r, SplitPoint* p) {
+  SplitNodeSearch<Us, SplitPVNode>(r, p);
+}
+template <Color Us>
+void SplitSearchAll(Position* r, SplitPoint* p) {
+  SplitNodeSearch<Us, SplitAllNode>(r, p);
+}
+template <Color Us>
+void SplitSearchCut(Position* r, SplitPoint* p) {
+  SplitNodeSearch<Us, SplitCutNode>(r, p);
+}
+
+template void SplitSearchPV<White>(Position*, SplitPoint*);
+template void SplitSearchPV<Black>(Position*, SplitPoint*);
+template void SplitSearchAll<White>(Position*, SplitPoint*);
+template void SplitSearchAll<Black>(Position*, SplitPoint*);
+template void SplitSearchCut<White>(Position*, SplitPoint*);
+template void SplitSearchCut<Black>(Position*, SplitPoint*);

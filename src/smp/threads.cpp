@@ -1,0 +1,135 @@
+#include "smp/threads.h"
+
+#include <algorithm>
+
+#include "board/settings.h"
+#include "platform/clock.h"
+#include "search/driver_hooks.h"
+#include "search/root_results.h"
+#include "search/split_hook.h"
+#include "smp/native_thread.h"
+#include "smp/search_threads.h"
+#include "smp/split.h"
+#include "smp/split_point.h"
+#include "smp/timer.h"
+#include "smp/worker.h"
+
+Position ThreadRecords[MaxSearchThreads][RecordsPerThread];
+int32_t ThreadCount = 1;
+std::atomic<Position*> WorkRecord[MaxSearchThreads];
+AutoResetEvent* const ThreadEvent = new AutoResetEvent[MaxSearchThreads];
+std::atomic<uint8_t> ThreadExit[MaxSearchThreads];
+std::mutex SplitLock;
+std::atomic<bool> ThreadsSearching{false};
+std::atomic<int32_t> StartedThreads{0};
+Position IdleRecord;
+SplitPoint SplitPoints[SplitPointCount];
+
+namespace {
+
+NativeThread Workers[MaxSearchThreads];
+int RunningThreads = 0;  // search threads of the running set, 0 before the first start
+
+void* WorkerMain(void* argument) {
+  const int t = int(reinterpret_cast<intptr_t>(argument));
+  {
+    std::lock_guard<std::mutex> guard(SplitLock);
+    StartedThreads.fetch_add(1);
+  }
+  WorkerLoop(&IdleRecord, t);
+  return nullptr;
+}
+
+Position* StartThreadSearch(Position* root) {
+  PrepareThreadSearch(root);
+  return ThreadSearchRecord();
+}
+
+}  // namespace
+
+void InitThreadRecords() {
+  RuzivurMode = 0;  // start-up turns it on once the threads run
+  for (int t = 0; t < MaxSearchThreads; ++t) {
+    for (int s = 0; s < RecordsPerThread; ++s) {
+      Position* r = &ThreadRecords[t][s];
+      InitPositionStack(r);
+      r->splitBusy = 0;
+      r->stop = 0;
+      r->childCount = 0;
+      r->parent = nullptr;
+      for (Position*& child : r->children) child = nullptr;
+      r->splitPoint = nullptr;
+      r->threadIndex = uint8_t(t);
+      r->slotIndex = uint8_t(s);
+    }
+    WorkRecord[t] = nullptr;
+  }
+  FreeSplitPoints();
+  IdleRecord.childCount = IdleRecordChildren;
+  SplitHook = Split;
+  ThreadSearchStartHook = StartThreadSearch;
+  ThreadSearchEndHook = EndThreadSearch;
+}
+
+int32_t StartThreads() {
+  if (RunningThreads > 0) EndThreads();
+  SearchHalted = false;
+  IdleMask = 0;
+
+  const int n = std::clamp<int>(RuzivurCPUsSizings, 1, MaxSearchThreads);
+  for (int t = 0; t < MaxSearchThreads; ++t) {
+    ThreadRecords[t][0].nodes = 0;
+    ThreadRecords[t][0].tbHits = 0;
+    for (Position& r : ThreadRecords[t]) {
+      r.splitBusy = 0;
+      r.stop = 0;
+    }
+    WorkRecord[t] = nullptr;
+    ThreadExit[t] = 0;
+  }
+  FreeSplitPoints();
+  IdleRecord.childCount = IdleRecordChildren;
+
+  StartTimerThread();
+  StartedThreads = 1;
+  int started = 1;
+  while (started < n &&
+         StartNativeThread(&Workers[started], WorkerStackBytes, WorkerMain,
+                           reinterpret_cast<void*>(intptr_t(started))))
+    ++started;
+  ThreadCount = started;
+
+  while (StartedThreads.load() < started || !TimerReady()) SleepNanos(1000000);
+  RunningThreads = started;
+  SleepNanos(1000000);
+  return started;
+}
+
+void EndThreads() {
+  for (int t = 1; t < RunningThreads; ++t) {
+    ThreadExit[t] = 1;
+    ThreadEvent[t].Set();
+    JoinNativeThread(&Workers[t]);
+    ThreadExit[t] = 0;
+  }
+  EndTimerThread();
+  RunningThreads = 0;
+}
+
+int32_t StartThreadsHandler(int32_t) { return StartThreads(); }
+
+uint64_t ThreadNodeSum(const Position* root) {
+  if (!RuzivurMode) return ReadCount(root->nodes);
+  uint64_t sum = 0;
+  for (int t = 0; t < ThreadCount; ++t)
+    for (const Position& r : ThreadRecords[t]) sum += ReadCount(r.nodes);
+  return sum;
+}
+
+uint64_t ThreadTBHitSum(const Position* root) {
+  if (!RuzivurMode) return ReadCount(root->tbHits);
+  uint64_t sum = 0;
+  for (int t = 0; t < ThreadCount; ++t)
+    for (const Position& r : ThreadRecords[t]) sum += ReadCount(r.tbHits);
+  return sum;
+}

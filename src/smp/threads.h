@@ -1,0 +1,57 @@
+// The search threads and their records. Each thread owns eight position records, so it
+// can work on up to eight nested splits at once; it sleeps on its own event until a
+// split hands it one of them. Thread 0 is the thread that runs the search driver.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "board/position.h"
+#include "platform/event.h"
+
+constexpr int MaxSearchThreads = 16;
+constexpr int RecordsPerThread = 8;
+
+// Record (t, s) has threadIndex t and slotIndex s; thread 0's record 0 is the one the
+// driver searches on in the multi-threaded mode.
+extern Position ThreadRecords[MaxSearchThreads][RecordsPerThread];
+
+// Number of search threads N of the running set.
+extern int32_t ThreadCount;
+// The record each thread must search next; null: the thread is free to take work.
+extern std::atomic<Position*> WorkRecord[MaxSearchThreads];
+// One wake-up event per thread (never destroyed: threads may still wait at exit).
+extern AutoResetEvent* const ThreadEvent;
+extern std::atomic<uint8_t> ThreadExit[MaxSearchThreads];
+// Guards WorkRecord, IdleMask, the choice of split points and records, and the links
+// between records. Lock order: SplitLock, then a split point's lock or a record's lock,
+// and a record's lock before the locks of its split copies.
+extern std::mutex SplitLock;
+// A multi-threaded search is running: set by PrepareThreadSearch, cleared by
+// EndThreadSearch when the root search has returned.
+extern std::atomic<bool> ThreadsSearching;
+// Threads that have reported ready, the starting thread included.
+extern std::atomic<int32_t> StartedThreads;
+// Where idle workers wait; its childCount never drops to 0.
+extern Position IdleRecord;
+constexpr int IdleRecordChildren = 123;
+
+// Bytes of stack each worker gets: the deepest line with eight nested splits.
+constexpr size_t WorkerStackBytes = size_t(64) << 20;
+
+// Once at start-up: the records with their stacks, and the split points. Also installs
+// the split operation in the node searches.
+void InitThreadRecords();
+// Ends running workers, then starts the timer thread and RuzivurCPUsSizings - 1 workers
+// and waits until all are ready. Returns the number of search threads.
+int32_t StartThreads();
+// Ends every worker and the timer thread.
+void EndThreads();
+// Handler of RuzivurMode and RuzivurCPUsSizings.
+int32_t StartThreadsHandler(int32_t value);
+
+// Nodes and tablebase hits of the search: the sums over every record of every search
+// thread in the multi-threaded mode, otherwise those of root.
+uint64_t ThreadNodeSum(const Position* root);
+uint64_t ThreadTBHitSum(const Position* root);

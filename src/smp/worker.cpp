@@ -1,0 +1,89 @@
+#include "smp/worker.h"
+
+#include "search/node_common.h"
+#include "search/split_hook.h"
+#include "smp/split_point.h"
+#include "smp/split_search.h"
+#include "smp/threads.h"
+
+namespace {
+
+void SearchSplitCopy(Position* r, SplitPoint* p) {
+  const bool white = r->whiteToMove;
+  switch (p->kind) {
+    case SplitPVNode: white ? SplitSearchPV<White>(r, p) : SplitSearchPV<Black>(r, p); break;
+    case SplitAllNode: white ? SplitSearchAll<White>(r, p) : SplitSearchAll<Black>(r, p); break;
+    default: white ? SplitSearchCut<White>(r, p) : SplitSearchCut<Black>(r, p); break;
+  }
+}
+
+// The last worker of a split without a cut-off records the node's result.
+void StoreSplitResult(Position* r, const SplitPoint* p) {
+  const uint64_t key = r->state->key;
+  switch (p->kind) {
+    case SplitAllNode: StoreUpper(key, p->depth, p->best, 0, r->state->age); break;
+    case SplitCutNode: StoreUpperCut(key, p->depth, p->best, r->state->age); break;
+    default:
+      if (p->pvBestMove) {
+        const Move best = Move(p->pvBestMove);
+        StoreExact(key, best, p->depth, p->best, TTExact, r->state->age);
+        if (IsQuietMove(r, best)) RecordSuccess(r, best, p->depth);
+      } else {
+        StoreUpper(key, p->depth, p->best, 0, r->state->age);
+      }
+  }
+}
+
+}  // namespace
+
+void WorkerLoop(Position* w, int t) {
+  const uint64_t ownBit = uint64_t(1) << t;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> guard(SplitLock);
+      IdleMask = IdleMask | ownBit;
+    }
+    while (!WorkRecord[t].load() && w->childCount.load() != 0) {
+      if (ThreadExit[t]) return;
+      ThreadEvent[t].Wait();
+      if (ThreadExit[t]) return;
+    }
+
+    Position* r;
+    {
+      std::lock_guard<std::mutex> guard(SplitLock);
+      IdleMask = IdleMask & ~ownBit;
+      r = WorkRecord[t].load();
+      if (!r) {
+        if (w != &IdleRecord && w->childCount.load() == 0) {
+          // Every copy of this thread's own split has finished.
+          WorkRecord[t] = w;
+          return;
+        }
+        continue;
+      }
+    }
+
+    SplitPoint* p = r->splitPoint;
+    {
+      std::lock_guard<std::mutex> guard(p->lock);
+      ++p->active;
+    }
+    SearchSplitCopy(r, p);
+    {
+      std::lock_guard<std::mutex> guard(p->lock);
+      if (--p->active == 0 && !p->cutoff && !Stopped(r)) StoreSplitResult(r, p);
+    }
+    {
+      std::lock_guard<std::mutex> guard(SplitLock);
+      Position* parent = r->parent;
+      {
+        std::lock_guard<std::mutex> parentGuard(parent->lock);
+        if (parent->childCount.fetch_sub(1) == 1) ThreadEvent[parent->threadIndex].Set();
+        parent->children[t] = nullptr;
+      }
+      WorkRecord[t] = nullptr;
+      r->splitBusy = 0;
+    }
+  }
+}

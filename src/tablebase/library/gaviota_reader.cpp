@@ -1,0 +1,123 @@
+#include "tablebase/library/gaviota_reader.h"
+
+#include <gtb-probe.h>
+
+#include <mutex>
+
+#include "tablebase/library/own_symbol.h"
+
+namespace yorvex {
+
+namespace {
+
+using InitFunction = char*(int verbosity, int compression, const char** paths);
+
+InitFunction* ReaderInit() {
+  static InitFunction* init =
+      reinterpret_cast<InitFunction*>(OwnSymbol(reinterpret_cast<const void*>(&tb_probe_hard), "tb_init"));
+  return init;
+}
+
+std::mutex ReaderLock;
+const char** Paths = nullptr;
+bool Open = false;
+
+// The whole cache serves the distance-to-mate probes; no win/draw/loss ones are made.
+constexpr int WinDrawLossFraction = 0;
+
+// Squares and pieces of one side, king first, each list ended by its terminator.
+struct SideList {
+  unsigned squares[8];
+  unsigned char pieces[8];
+  int count = 0;
+
+  void Add(int square, unsigned char piece) {
+    squares[count] = unsigned(square);
+    pieces[count++] = piece;
+  }
+  void Close() {
+    squares[count] = tb_NOSQUARE;
+    pieces[count] = tb_NOPIECE;
+  }
+};
+
+void AddSet(SideList* list, uint64_t set, unsigned char piece) {
+  for (; set; set &= set - 1) list->Add(__builtin_ctzll(set), piece);
+}
+
+void FillSide(const RecordBoard& b, uint64_t side, int king, SideList* list) {
+  list->Add(king, tb_KING);
+  AddSet(list, b.queens & side, tb_QUEEN);
+  AddSet(list, b.rooks & side, tb_ROOK);
+  AddSet(list, b.bishops & side, tb_BISHOP);
+  AddSet(list, b.knights & side, tb_KNIGHT);
+  AddSet(list, b.pawns & side, tb_PAWN);
+  list->Close();
+}
+
+}  // namespace
+
+void GaviotaOpen(const std::string& folder, size_t cacheBytes) {
+  std::lock_guard<std::mutex> hold(ReaderLock);
+  if (Open) {
+    tbcache_done();
+    tb_done();
+    Paths = tbpaths_done(Paths);
+  }
+  InitFunction* init = ReaderInit();
+  if (!init) return;
+  Paths = tbpaths_init();
+  Paths = tbpaths_add(Paths, folder.c_str());
+  init(0, tb_CP4, Paths);
+  tbcache_init(cacheBytes, WinDrawLossFraction);
+  Open = true;
+}
+
+void GaviotaClose() {
+  std::lock_guard<std::mutex> hold(ReaderLock);
+  if (!Open) return;
+  tbcache_done();
+  tb_done();
+  Paths = tbpaths_done(Paths);
+  Open = false;
+}
+
+bool GaviotaSetCache(size_t cacheBytes) {
+  std::lock_guard<std::mutex> hold(ReaderLock);
+  if (!Open) return false;
+  return tbcache_restart(cacheBytes, WinDrawLossFraction) != 0;
+}
+
+bool GaviotaTotalCode(const RecordBoard& b, bool soft, int* code) {
+  SideList white, black;
+  FillSide(b, b.white, b.whiteKing, &white);
+  FillSide(b, b.black, b.blackKing, &black);
+  const unsigned stm = b.whiteToMove ? tb_WHITE_TO_MOVE : tb_BLACK_TO_MOVE;
+  const unsigned ep = b.epSquare ? b.epSquare : unsigned(tb_NOSQUARE);
+  unsigned info = tb_UNKNOWN, plies = 0;
+  int found;
+  {
+    std::lock_guard<std::mutex> hold(ReaderLock);
+    if (!Open) return false;
+    found = soft ? tb_probe_soft(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
+                                 black.pieces, &info, &plies)
+                 : tb_probe_hard(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
+                                 black.pieces, &info, &plies);
+  }
+  if (!found) return false;
+  if (info == tb_DRAW) {
+    *code = 2;
+    return true;
+  }
+  if (info != tb_WMATE && info != tb_BMATE) return false;
+  const bool moverWins = (info == tb_WMATE) == b.whiteToMove;
+  if (moverWins) {
+    *code = 1;
+  } else {
+    const unsigned moves = (plies + 1) / 2;
+    *code = 3 + int(moves < 252 ? moves : 252);
+  }
+  return true;
+}
+
+}  // namespace yorvex

@@ -1,0 +1,188 @@
+#include "tablebase/options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "board/settings.h"
+#include "platform/output.h"
+#include "tablebase/binding.h"
+#include "tablebase/probe.h"
+#include "tables/memory.h"
+
+uint8_t TripleLoadState = 0;
+uint8_t TotalLoadState = 0;
+uint8_t BulkState = 0;
+uint8_t BackgroundWhilePondering = 1;
+
+namespace {
+
+bool Is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
+
+bool Bound() {
+  if (!LibraryBound) ReportNoLibrary();
+  return LibraryBound != 0;
+}
+
+// What a load or register call answered, when it leaves the bases unused.
+bool Usable(int32_t found, const char* kind, const char* folder) {
+  if (found > 0) return true;
+  if (found == YorvexNoSuchFolder) {
+    SendOutput("info string %s bases not loaded: no folder %s\n", kind, folder);
+  } else if (found == YorvexUnusableFolder) {
+    SendOutput("info string %s bases not loaded: the folder name %s cannot be used\n", kind, folder);
+  } else {
+    SendOutput("info string %s bases not loaded: no tables in %s\n", kind, folder);
+  }
+  return false;
+}
+
+void ApplyTripleState() {
+  if (TripleLoadState) {
+    TriplesLoaded = Usable(Yorvex.LoadTripleBases(TripleRootFolder), "triple", TripleRootFolder) ? 1 : 0;
+  } else {
+    TriplesLoaded = 0;
+    Yorvex.UnLoadTripleBases();
+  }
+}
+
+void ApplyTotalState() {
+  if (TotalLoadState) {
+    TotalsLoaded = Usable(Yorvex.RegisterTotalBases(TotalRootFolder), "total", TotalRootFolder) ? 1 : 0;
+  } else {
+    TotalsLoaded = 0;
+    Yorvex.DeRegisterTotalBases();
+  }
+}
+
+void ApplyBulkState() {
+  if (BulkState) {
+    Yorvex.YorvexLibBulkLoadDirectory(BulkLoadPlaces);
+  } else {
+    Yorvex.YorvexLibBulkDetachDirectory(BulkLoadPlaces);
+  }
+}
+
+// The three values of a load combo: "Off" turns the bases off only when they were
+// asked for; the other two set the state and apply it.
+void SetLoadState(const char* value, const char* on, const char* off, uint8_t* state, void (*apply)()) {
+  if (Is(value, "Off")) {
+    if (*state == 1) {
+      *state = 0;
+      apply();
+    }
+    *state = 0;
+  } else if (Is(value, on)) {
+    *state = 1;
+    apply();
+  } else if (Is(value, off)) {
+    *state = 0;
+    apply();
+  }
+}
+
+bool IsFolder(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+int32_t TripleRootFolderHandler(int32_t) {
+  if (!Bound()) return 0;
+  ApplyTripleState();
+  return 0;
+}
+
+int32_t LoadTripleBasesHandler(int32_t) {
+  if (!Bound()) return 0;
+  SetLoadState(LoadTripleBases, "Load", "Unload", &TripleLoadState, ApplyTripleState);
+  return 0;
+}
+
+int32_t TotalRootFolderHandler(int32_t) {
+  if (!Bound()) return 0;
+  ApplyTotalState();
+  return 0;
+}
+
+int32_t LoadTotalBasesHandler(int32_t) {
+  if (!Bound()) return 0;
+  SetLoadState(LoadTotalBases, "Load", "Unload", &TotalLoadState, ApplyTotalState);
+  return 0;
+}
+
+int32_t BulkLoadPlacesHandler(int32_t) {
+  if (!Bound()) return 0;
+  ApplyBulkState();
+  return 0;
+}
+
+int32_t TripleBulkLoadHandler(int32_t) {
+  if (!Bound()) return 0;
+  SetLoadState(TripleBulkLoad, "Attach", "Detach", &BulkState, ApplyBulkState);
+  return 0;
+}
+
+int32_t TotalBaseCacheHandler(int32_t megabytes) {
+  if (!Bound()) return 0;
+  return Yorvex.SetCacheTotalBase(megabytes);
+}
+
+int32_t TripleBaseCacheHandler(int32_t megabytes) {
+  if (!Bound()) return 0;
+  return Yorvex.SetCacheTripleBase(megabytes);
+}
+
+int32_t LibraryFolderHandler(int32_t) {
+  if (std::strcmp(LibraryFolder, BoundLibraryPath) == 0) return 0;
+  // The text names the library file, or the folder that holds it.
+  char fileName[LibraryBufferSize + 32];
+  if (IsFolder(LibraryFolder)) {
+    std::snprintf(fileName, sizeof fileName, "%s/%s", LibraryFolder, YorvexLibraryName);
+  } else {
+    std::snprintf(fileName, sizeof fileName, "%s", LibraryFolder);
+  }
+  // A new library starts with nothing loaded.
+  TripleLoadState = TotalLoadState = BulkState = 0;
+  ClearTripleCache();
+  if (BindLibrary(fileName)) Yorvex.YorvexBaseLibStartUp(1);
+  return 0;
+}
+
+int32_t LoadOnWeakProbeHandler(int32_t) {
+  if (!Bound()) return 0;
+  if (Is(LoadOnWeakProbe, "AllWays")) {
+    BackgroundWhilePondering = 1;
+    Yorvex.SetLoadOnWeakProbeBackGround(1);
+  } else if (Is(LoadOnWeakProbe, "UnlessPondered")) {
+    BackgroundWhilePondering = 0;
+    Yorvex.SetLoadOnWeakProbeBackGround(1);
+  } else if (Is(LoadOnWeakProbe, "Refrain")) {
+    BackgroundWhilePondering = 0;
+    Yorvex.SetLoadOnWeakProbeBackGround(0);
+  }
+  return 0;
+}
+
+void TablebaseSearchStart() {
+  if (!LibraryBound) {
+    MaxTriplePieces = 0;
+    return;
+  }
+  MaxTriplePieces = TriplesLoaded ? Yorvex.GetMaximumTriplePieces() : 0;
+}
+
+void TablebaseLoaderSwitch(bool pondering) {
+  if (!LibraryBound) return;
+  if (pondering && !BackgroundWhilePondering) {
+    Yorvex.PauseBackGroundLoader();
+  } else {
+    Yorvex.AllowBackGroundLoader();
+  }
+}
+
+void NewGameHook() {
+  if (!Bound()) return;
+  Yorvex.ResetTripleCounters();
+}

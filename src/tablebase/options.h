@@ -1,0 +1,34 @@
+// The tablebase options: loading, unloading and sizing the bases, binding
+// another library, background loading; and the hooks that the search start and
+// a new game call. Handlers take the option's value and return the value in
+// force (0: the value stored); without the library they print the missing-library
+// line and change nothing.
+#pragma once
+
+#include <cstdint>
+
+// The state each combo asked for last: 1 loaded / attached, 0 not.
+extern uint8_t TripleLoadState;
+extern uint8_t TotalLoadState;
+extern uint8_t BulkState;
+// From LoadOnWeakProbe: whether the background loader may run while pondering.
+extern uint8_t BackgroundWhilePondering;
+
+int32_t TripleRootFolderHandler(int32_t value);
+int32_t LoadTripleBasesHandler(int32_t value);
+int32_t TotalRootFolderHandler(int32_t value);
+int32_t LoadTotalBasesHandler(int32_t value);
+int32_t BulkLoadPlacesHandler(int32_t value);
+int32_t TripleBulkLoadHandler(int32_t value);
+int32_t TotalBaseCacheHandler(int32_t megabytes);
+int32_t TripleBaseCacheHandler(int32_t megabytes);
+int32_t LibraryFolderHandler(int32_t value);
+int32_t LoadOnWeakProbeHandler(int32_t value);
+
+// The search driver's two calls: when a search starts, MaxTriplePieces from the
+// library; once the root checks let the search go ahead, the background loader
+// paused for a ponder search when it may not run then, else let run.
+void TablebaseSearchStart();
+void TablebaseLoaderSwitch(bool pondering);
+// Every new game, and at start-up: the library's counters start again.
+void NewGameHook();

@@ -1,0 +1,56 @@
+// With one search thread the parallel search is the single-threaded one: no split can
+// succeed, so the same positions give the same lines, scores and node counts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "smp/engine_session.h"
+
+namespace {
+
+using smptest::EngineSession;
+using smptest::StartsWith;
+
+// The last info line and the best-move line of a fixed-depth search.
+std::vector<std::string> SearchResult(bool threaded, const std::string& position, int depth) {
+  EngineSession engine;
+  if (!engine.Started()) return {};
+  engine.Send(threaded ? "setoption name RuzivurCPUsSizings value 1" : "setoption name RuzivurMode value false");
+  engine.Send(position);
+  engine.Send("go depth " + std::to_string(depth));
+  std::string best;
+  if (!engine.WaitFor("bestmove", &best)) return {};
+  std::string last;
+  for (const std::string& line : engine.Lines())
+    if (StartsWith(line, "info multipv 1 ")) last = line;
+  engine.Send("quit");
+  engine.Finish();
+  // The time and the speed differ from run to run.
+  const size_t nodes = last.find(" nodes ");
+  const size_t score = last.find(" score ");
+  if (nodes == std::string::npos || score == std::string::npos) return {};
+  const std::string nodeCount = last.substr(nodes, last.find(' ', nodes + 7) - nodes);
+  return {nodeCount + last.substr(score), best};
+}
+
+TEST(OneThreadTest, TheSearchIsTheSingleThreadedOne) {
+  const struct {
+    const char* position;
+    int depth;
+  } cases[] = {
+      {"position startpos", 11},
+      {"position fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 10},
+      {"position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 14},
+      {"position startpos moves d2d4 g8f6 c2c4 e7e6 b1c3 f8b4", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    const std::vector<std::string> alone = SearchResult(false, c.position, c.depth);
+    const std::vector<std::string> threaded = SearchResult(true, c.position, c.depth);
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(threaded, alone);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,419 @@
+// Splitting a node among the search threads, in process: which splits are refused, what
+// a split returns and stores, how a fail high ends it, and how a copy of a node behaves.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/make.h"
+#include "board/movetext.h"
+#include "board/settings.h"
+#include "eval/evaluate.h"
+#include "frontend/startup.h"
+#include "movegen/gen.h"
+#include "movegen/history.h"
+#include "movegen/picker.h"
+#include "search/driver.h"
+#include "search/node_common.h"
+#include "search/root_results.h"
+#include "search/search.h"
+#include "smp/search_threads.h"
+#include "smp/split.h"
+#include "smp/threads.h"
+#include "tables/memory.h"
+#include "tables/tt.h"
+
+namespace {
+
+std::atomic<int> PeriodicChecks{0};
+void CountCheck(Position*, int) { PeriodicChecks.fetch_add(1); }
+
+Move LegalMove(Position* pos, const std::string& text) {
+  Move list[MaxMoves * 2];
+  GenLegalMoves(pos, list);
+  for (Move* m = list; *m; ++m) {
+    char buf[16];
+    MoveToText(*m, buf);
+    if (text == buf) return *m & MoveIdentityMask;
+  }
+  return NoMove;
+}
+
+bool IsLegalHere(Position* pos, Move move) {
+  Move list[MaxMoves * 2];
+  GenLegalMoves(pos, list);
+  for (Move* m = list; *m; ++m)
+    if (SameMove(*m, move)) return true;
+  return false;
+}
+
+// The table entry of a key, or null.
+const TTEntry* EntryOf(uint64_t key) {
+  const TTEntry* e = TTBucket(key);
+  for (int i = 0; i < TTBucketSize; ++i, ++e)
+    if (e->check == TTCheck(key) && (e->lowerDepth || e->upperDepth)) return e;
+  return nullptr;
+}
+
+void ClearSearchTables() {
+  ClearTT();
+  ClearPVHash();
+  ClearEvalCache();
+  ClearPawnHash();
+  ClearHistory();
+  ClearGain();
+}
+
+class SplitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitEngineQuiet(); }
+
+  void SetUp() override {
+    savedHook_ = PeriodicCheckHook;
+    PeriodicCheckHook = CountCheck;
+    savedMode_ = RuzivurMode;
+    savedThreads_ = RuzivurCPUsSizings;
+    RuzivurMode = 1;
+    root_ = std::make_unique<Position>();
+    InitPositionStack(root_.get());
+    picker_ = std::make_unique<MovePicker>();
+    UseThreads(4);
+  }
+
+  void TearDown() override {
+    if (ThreadsSearching) EndThreadSearch();
+    RuzivurMode = savedMode_;
+    RuzivurCPUsSizings = savedThreads_;
+    StartThreads();
+    PeriodicCheckHook = savedHook_;
+    FreePositionStack(root_.get());
+  }
+
+  static void UseThreads(int n) {
+    RuzivurCPUsSizings = n;
+    ASSERT_EQ(StartThreads(), n);
+  }
+
+  // The root set up as the driver leaves it before the threads take over.
+  void SetUpRoot(const std::string& fen, const std::vector<std::string>& moves = {}) {
+    Position* root = root_.get();
+    ParseFen(root, fen.c_str());
+    ASSERT_TRUE(PositionValid) << fen;
+    for (const std::string& text : moves) {
+      const Move m = LegalMove(root, text);
+      ASSERT_NE(m, NoMove) << text;
+      Make(root, m);
+    }
+    RebuildKeyHistory(root, false);
+    RebaseStateStack(root);
+  }
+
+  // Thread 0's search record holding the root, evaluated, ready to split.
+  Position* PrepareNode(int depth) {
+    PrepareThreadSearch(root_.get());
+    Position* n = ThreadSearchRecord();
+    Evaluate(n, -NoLazyBound, NoLazyBound, NoMove, depth);
+    StartNormalPicker(picker_.get(), NoMove);
+    return n;
+  }
+
+  static int SplitPointsInUse() {
+    int used = 0;
+    for (const SplitPoint& p : SplitPoints) used += p.inUse;
+    return used;
+  }
+
+  std::unique_ptr<Position> root_;
+  std::unique_ptr<MovePicker> picker_;
+  void (*savedHook_)(Position*, int) = nullptr;
+  uint8_t savedMode_ = 1;
+  int32_t savedThreads_ = 1;
+};
+
+constexpr const char* StartFenText = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+TEST_F(SplitTest, RefusedSplitsLeaveTheNodeAlone) {
+  enum Setting { OneThread, NotPrepared, NodeStopped, ModeOff, EveryThreadBusy };
+  const struct {
+    Setting setting;
+    const char* name;
+  } cases[] = {{OneThread, "one search thread"},
+               {NotPrepared, "no multi-threaded search"},
+               {NodeStopped, "the node is stopped"},
+               {ModeOff, "RuzivurMode off"},
+               {EveryThreadBusy, "every thread has work"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseThreads(c.setting == OneThread ? 1 : 4);
+    SetUpRoot(StartFenText);
+    Position* n = PrepareNode(12);
+    if (c.setting == NotPrepared) ThreadsSearching = false;
+    if (c.setting == NodeStopped) n->stop = 1;
+    if (c.setting == ModeOff) RuzivurMode = 0;
+    if (c.setting == EveryThreadBusy)
+      for (int t = 1; t < ThreadCount; ++t) WorkRecord[t] = &ThreadRecords[t][0];
+
+    int value = 12345;
+    EXPECT_FALSE(Split(n, picker_.get(), 12, 30, 29, SplitCutNode, &value));
+    EXPECT_EQ(value, 12345);
+    EXPECT_EQ(WorkRecord[0].load(), n) << "the owner keeps its own record";
+    EXPECT_EQ(SplitPointsInUse(), 0);
+    EXPECT_EQ(picker_->stage, uint32_t(StageHash)) << "no move was taken";
+    for (int t = 1; t < MaxSearchThreads; ++t) EXPECT_EQ(ThreadRecords[t][0].nodes, 0u);
+
+    for (int t = 1; t < MaxSearchThreads; ++t) WorkRecord[t] = nullptr;
+    RuzivurMode = 1;
+    ThreadsSearching = true;
+    EndThreadSearch();
+  }
+}
+
+TEST_F(SplitTest, AWorkersFailHighMakesTheOwnerReturnBeta) {
+  // Only the mate Ra8 reaches beta, and its value is far above it.
+  const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+  const int beta = 1000, depth = 12;
+
+  ClearSearchTables();
+  SetUpRoot(fen);
+  Position* alone = root_.get();
+  Evaluate(alone, -NoLazyBound, NoLazyBound, NoMove, depth);
+  const int singleThreaded = SearchCut<White>(alone, beta, depth);
+  ASSERT_GT(singleThreaded, MateReportThreshold) << "searched alone, the node returns the mate";
+
+  ClearSearchTables();
+  SetUpRoot(fen);
+  Position* n = PrepareNode(depth);
+  // The owner has no free record, so every move is searched by the other threads.
+  for (int s = 1; s < RecordsPerThread; ++s) ThreadRecords[0][s].splitBusy = 1;
+  int value = 0;
+  ASSERT_TRUE(Split(n, picker_.get(), depth, beta, beta, SplitCutNode, &value));
+  EXPECT_EQ(value, beta);
+  uint64_t workerNodes = 0;
+  for (int t = 1; t < ThreadCount; ++t)
+    for (const Position& r : ThreadRecords[t]) workerNodes += r.nodes;
+  EXPECT_GT(workerNodes, 0u);
+  EXPECT_EQ(ThreadRecords[0][1].nodes, 0u) << "the owner searched nothing itself";
+
+  const TTEntry* e = EntryOf(n->state->key);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->flags & TTLower);
+  EXPECT_EQ(e->lowerValue, beta);
+  EXPECT_EQ(e->lowerDepth, depth);
+  EXPECT_EQ(Move(e->move), LegalMove(n, "a1a8"));
+  EXPECT_EQ(WorkRecord[0].load(), n);
+  EXPECT_EQ(n->childCount.load(), 0);
+  for (int t = 0; t < MaxSearchThreads; ++t) EXPECT_EQ(n->children[t], nullptr);
+}
+
+TEST_F(SplitTest, TheLastWorkerStoresTheNodesResult) {
+  const struct {
+    const char* name;
+    int kind;
+    int alpha, beta;
+    uint8_t flag;     // expected in the entry's flags
+    uint8_t notFlag;  // expected absent
+  } cases[] = {
+      {"all node failing low", SplitAllNode, 399, 400, TTUpper, TTUpperCut | TTLower},
+      {"cut node failing low", SplitCutNode, 399, 400, TTUpper | TTUpperCut, TTLower},
+      {"PV node raising alpha", SplitPVNode, -400, 400, TTExact, 0},
+      {"PV node not raising alpha", SplitPVNode, 400, 500, TTUpper, TTExact},
+  };
+  const int depth = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSearchTables();
+    SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+    Position* n = PrepareNode(depth);
+    int value = 0;
+    ASSERT_TRUE(Split(n, picker_.get(), depth, c.beta, c.alpha, c.kind, &value));
+    EXPECT_EQ(picker_->stage, uint32_t(StageExhausted)) << "every move was taken";
+
+    const TTEntry* e = EntryOf(n->state->key);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->flags & c.flag, c.flag);
+    EXPECT_EQ(e->flags & c.notFlag, 0);
+    if (c.kind == SplitPVNode && c.flag == TTExact) {
+      EXPECT_GT(value, c.alpha);
+      EXPECT_LT(value, c.beta);
+      EXPECT_EQ(e->lowerValue, value);
+      EXPECT_EQ(e->upperValue, value);
+      EXPECT_EQ(e->lowerDepth, depth);
+      const Move best = BestMoveSlot(n);
+      EXPECT_EQ(Move(e->move), best) << "the best move goes to the best-move slot";
+      EXPECT_TRUE(IsLegalHere(n, best));
+    } else {
+      const int expected = c.kind == SplitPVNode ? c.alpha : c.beta - 1;
+      EXPECT_EQ(value, expected);
+      EXPECT_EQ(e->upperValue, expected);
+      EXPECT_EQ(e->upperDepth, depth);
+    }
+    EndThreadSearch();
+  }
+}
+
+TEST_F(SplitTest, ACutoffStopsTheOtherCopiesAndEverythingBelowThem) {
+  const struct {
+    int kind;
+    uint8_t flags;  // of the stored lower bound
+  } cases[] = {{SplitCutNode, TTLower}, {SplitAllNode, TTLower | TTLowerAll}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ClearSearchTables();
+    SetUpRoot(StartFenText);
+    Position* n = root_.get();
+    SplitPoint* p = &SplitPoints[3];
+    p->beta = 40;
+    p->depth = 12;
+    p->kind = c.kind;
+    p->best = 39;
+    p->cutoff = 0;
+    p->cutoffMove = 0;
+    // n split to copies on threads 1 and 2; each of them split again below, the
+    // sibling's copy once more.
+    Position* failing = &ThreadRecords[1][0];
+    Position* sibling = &ThreadRecords[2][0];
+    Position* belowSibling = &ThreadRecords[3][0];
+    Position* furtherBelow = &ThreadRecords[5][2];
+    Position* belowFailing = &ThreadRecords[4][1];
+    CopyForSplit(failing, n, p, 1);
+    CopyForSplit(sibling, n, p, 2);
+    CopyForSplit(belowSibling, sibling, &SplitPoints[4], 3);
+    CopyForSplit(furtherBelow, belowSibling, &SplitPoints[6], 5);
+    CopyForSplit(belowFailing, failing, &SplitPoints[5], 4);
+    n->children[1] = failing;
+    n->children[2] = sibling;
+    sibling->children[3] = belowSibling;
+    belowSibling->children[5] = furtherBelow;
+    failing->children[4] = belowFailing;
+
+    const Move m = LegalMove(failing, "g1f3");
+    const uint16_t historyBefore = HistoryEntry(1, WhiteKnight, F3);
+    PropagateCutoff(failing, m, p);
+    EXPECT_TRUE(p->cutoff);
+    EXPECT_EQ(p->best, 40) << "the owner reports beta";
+    EXPECT_EQ(Move(p->cutoffMove), m);
+    EXPECT_TRUE(Stopped(sibling));
+    EXPECT_TRUE(Stopped(belowSibling));
+    EXPECT_TRUE(Stopped(furtherBelow));
+    EXPECT_FALSE(Stopped(failing));
+    EXPECT_FALSE(Stopped(belowFailing)) << "the failing copy's own helpers finish their work";
+    EXPECT_FALSE(Stopped(n));
+    EXPECT_GT(HistoryEntry(1, WhiteKnight, F3), historyBefore) << "a quiet cut-off move gains";
+    const TTEntry* e = EntryOf(n->state->key);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->flags & (TTLower | TTLowerAll), c.flags);
+    EXPECT_EQ(e->lowerValue, 40);
+    EXPECT_EQ(e->lowerDepth, 12);
+    EXPECT_EQ(Move(e->move), m);
+
+    // A later fail high, or one of a stopped copy, changes nothing.
+    PropagateCutoff(sibling, LegalMove(sibling, "e2e4"), p);
+    p->cutoff = 0;
+    PropagateCutoff(sibling, LegalMove(sibling, "e2e4"), p);
+    EXPECT_EQ(Move(p->cutoffMove), m);
+
+    for (Position* r : {failing, sibling, belowSibling, furtherBelow, belowFailing}) {
+      r->splitBusy = 0;
+      r->stop = 0;
+    }
+    for (Position*& child : n->children) child = nullptr;
+  }
+}
+
+TEST_F(SplitTest, ACopyCarriesTheNodesOwnKeyForRepetitions) {
+  // After the four knight moves the position of the node is back: a repetition only if
+  // the copy holds the node's own key.
+  SetUpRoot(StartFenText, {"e2e4", "e7e5"});
+  Position* n = root_.get();
+  Position* copy = &ThreadRecords[2][3];
+  CopyForSplit(copy, n, &SplitPoints[5], 2);
+
+  EXPECT_EQ(copy->threadIndex, 2);
+  EXPECT_EQ(copy->parent, n);
+  EXPECT_EQ(copy->splitPoint, &SplitPoints[5]);
+  EXPECT_EQ(copy->state, copy->stateBase + 1);
+  EXPECT_EQ(copy->keyCount, n->keyCount);
+  EXPECT_EQ(copy->keyHistory[copy->keyCount], n->state->key);
+  EXPECT_EQ(copy->state->key, n->state->key);
+  EXPECT_EQ(copy->state[-1].key, n->state[-1].key);
+  EXPECT_EQ(std::memcmp(copy->board, n->board, sizeof n->board), 0);
+  EXPECT_EQ(copy->occupied, n->occupied);
+  EXPECT_EQ(copy->height, n->height);
+
+  for (const char* text : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
+    const Move m = LegalMove(copy, text);
+    ASSERT_NE(m, NoMove) << text;
+    Make(copy, m);
+  }
+  EXPECT_TRUE(IsRepetition(copy));
+  EXPECT_EQ(copy->state->key, n->state->key);
+  copy->splitBusy = 0;
+}
+
+TEST_F(SplitTest, WithOneThreadTheSearchIsTheSingleThreadedOne) {
+  const char* fen = "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 0 9";
+  const int depth = 14;
+
+  UseThreads(1);
+  ClearSearchTables();
+  SetUpRoot(fen);
+  Position* root = root_.get();
+  root->nodes = 0;
+  Evaluate(root, -NoLazyBound, NoLazyBound, NoMove, depth);
+  const int alone = SearchPV<White>(root, -MateValue, MateValue, depth, false);
+  const uint64_t aloneNodes = root->nodes;
+
+  ClearSearchTables();
+  SetUpRoot(fen);
+  Position* n = PrepareNode(depth);
+  const int threaded = SearchPV<White>(n, -MateValue, MateValue, depth, false);
+  EXPECT_EQ(threaded, alone);
+  EXPECT_EQ(ThreadNodeSum(root), aloneNodes);
+  EndThreadSearch();
+}
+
+TEST_F(SplitTest, StoppingEveryThreadEndsASplitSearch) {
+  // Deep enough that the search would run for hours; nested splits form below it.
+  const int depth = 60;
+  SetUpRoot(StartFenText);
+  Position* n = PrepareNode(depth);
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    // Some work gets under way first: splits below this one.
+    while (ThreadNodeSum(root_.get()) < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    StopAllThreads();
+    stopped = true;
+  });
+  const int v = SearchPV<White>(n, -MateValue, MateValue, depth, false);
+  (void)v;
+  EXPECT_TRUE(Stopped(n));
+  EXPECT_TRUE(SearchHalted);
+  EXPECT_FALSE(stopped) << "the stop waits for the driver to end the search";
+  EndThreadSearch();
+  stopper.join();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(SplitPointsInUse(), 0);
+  for (int t = 0; t < MaxSearchThreads; ++t)
+    for (const Position& r : ThreadRecords[t]) EXPECT_EQ(r.splitBusy, 0);
+  SearchHalted = false;
+}
+
+TEST_F(SplitTest, TheTimerChecksOnlyWhileTheThreadsSearch) {
+  SetUpRoot(StartFenText);
+  PeriodicChecks = 0;
+  PrepareThreadSearch(root_.get());
+  for (int waited = 0; PeriodicChecks.load() < 3 && waited < 20000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(PeriodicChecks.load(), 3);
+  EndThreadSearch();
+  const int afterEnd = PeriodicChecks.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(PeriodicChecks.load(), afterEnd) << "no check once the search has ended";
+}
+
+}  // namespace
