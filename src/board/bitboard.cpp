@@ -14,14 +14,7 @@ __attribute__((target("popcnt"))) int PopCountHardware(Bitboard b) {
   return __builtin_popcountll(b);
 }
 
-// Usable before start-up has chosen: the portable count is right on every processor.
-int (*PopCount)(Bitboard) = PopCountSoftware;
-
-bool SelectPopCount() {
-  const bool hardware = CpuHasPopcnt();
-  PopCount = hardware ? PopCountHardware : PopCountSoftware;
-  return hardware;
-}
+bool SelectPopCount() { return CpuHasPopcnt(); }
 
 void InitPopCount() {
   if (SelectPopCount())

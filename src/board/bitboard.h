@@ -1,14 +1,16 @@
-// Population count, reached through a pointer chosen once at start-up.
+// Population count. The build targets processors with the population-count
+// instruction, so the hot paths count inline; start-up still detects the
+// instruction, reports it, and keeps the portable count for comparison.
 #pragma once
 
 #include "board/types.h"
 
-extern int (*PopCount)(Bitboard);
+inline int PopCount(Bitboard b) { return __builtin_popcountll(b); }
 
 int PopCountSoftware(Bitboard b);
 int PopCountHardware(Bitboard b);
 
-// Chooses the routine for this processor without printing; returns true for the instruction.
+// Detects the instruction without printing; returns true when the processor has it.
 bool SelectPopCount();
-// Chooses the routine and prints which one.
+// Detects the instruction and prints whether the processor has it.
 void InitPopCount();

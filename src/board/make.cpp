@@ -9,6 +9,7 @@
 #include "board/pst_table.h"
 #include "board/side.h"
 #include "board/settings.h"
+#include "tables/tt.h"
 
 uint64_t PollCounter = 0;
 void (*PeriodicCheckHook)(Position*, int depth) = nullptr;
@@ -40,15 +41,27 @@ inline void PushKey(Position* pos) {
   pos->keyHistory[pos->keyCount] = pos->state->key;
 }
 
+// The fields make changes, kept in registers while it works and written to the new
+// record once: the board updates in between cannot force them back to memory.
+struct CarriedFields {
+  uint64_t key;
+  uint64_t pawnKey;
+  uint32_t material;
+  int32_t pst;
+  uint8_t castling;
+  uint8_t fifty;
+  uint8_t epSquare;
+};
+
 template <Color Us>
-inline void CastleRookShift(Position* pos, PlyState* st, int rookFrom, int rookTo) {
+inline void CastleRookShift(Position* pos, CarriedFields& f, int rookFrom, int rookTo) {
   using S = Side<Us>;
   const Bitboard both = Bit(rookFrom) | Bit(rookTo);
   pos->pieceBB[S::OwnOcc] ^= both;
   pos->pieceBB[S::Rook] ^= both;
   pos->occupied ^= both;
-  st->pst += PstValue(S::Rook, rookTo) - PstValue(S::Rook, rookFrom);
-  st->key ^= PieceKey[S::Rook][rookTo] ^ PieceKey[S::Rook][rookFrom];
+  f.pst += PstValue(S::Rook, rookTo) - PstValue(S::Rook, rookFrom);
+  f.key ^= PieceKey[S::Rook][rookTo] ^ PieceKey[S::Rook][rookFrom];
   pos->board[rookTo] = S::Rook;
   pos->board[rookFrom] = NoPiece;
 }
@@ -61,41 +74,43 @@ __attribute__((always_inline)) inline void MakeMoveBody(Position* pos, Move m) {
     MakeCastle960<Us>(pos, m);
     return;
   }
+  const PlyState* prev = pos->state;
   PlyState* st = pos->state + 1;
-  std::memcpy(st, pos->state, CarriedBytes);
+  std::memcpy(st, prev, CarriedBytes);
   pos->state = st;
+  CarriedFields f{prev->key, prev->pawnKey, prev->material, prev->pst, prev->castling, prev->fifty, prev->epSquare};
   const uint8_t piece = pos->board[from];
   const Bitboard fromBB = Bit(from), toBB = Bit(to);
-  st->fifty += st->fifty < 255;  // saturates: a long game without captures must not wrap to 0
+  f.fifty += f.fifty < 255;  // saturates: a long game without captures must not wrap to 0
   st->move = uint16_t(m);
 
-  const uint8_t rights = st->castling & CastleMask[from] & CastleMask[to];
-  if (rights != st->castling) {
-    st->key ^= CastleKey[st->castling ^ rights];
-    st->pawnKey ^= CastleKey[st->castling ^ rights];
-    st->castling = rights;
+  const uint8_t rights = f.castling & CastleMask[from] & CastleMask[to];
+  if (rights != f.castling) {
+    f.key ^= CastleKey[f.castling ^ rights];
+    f.pawnKey ^= CastleKey[f.castling ^ rights];
+    f.castling = rights;
   }
-  if (st->epSquare) {
-    st->key ^= EpKey[st->epSquare & 7];
-    st->epSquare = 0;
+  if (f.epSquare) {
+    f.key ^= EpKey[f.epSquare & 7];
+    f.epSquare = 0;
   }
 
   pos->board[from] = NoPiece;
   pos->pieceBB[S::OwnOcc] &= ~fromBB;
   pos->pieceBB[piece] &= ~fromBB;
   pos->occupied &= ~fromBB;
-  st->pst += PstValue(piece, to) - PstValue(piece, from);
+  f.pst += PstValue(piece, to) - PstValue(piece, from);
 
   const uint8_t captured = pos->board[to];
   st->captured = captured;
   const uint64_t moveKey = PieceKey[piece][from] ^ PieceKey[piece][to];
-  st->key ^= moveKey;
-  if (piece == S::Pawn) st->pawnKey ^= moveKey;
+  f.key ^= moveKey;
+  if (piece == S::Pawn) f.pawnKey ^= moveKey;
   pos->whiteToMove = Us == White ? 0 : 1;
   ++pos->height;
-  st->key ^= SideToMoveKey;
+  f.key ^= SideToMoveKey;
   if (piece == S::King) {
-    st->pawnKey ^= moveKey;
+    f.pawnKey ^= moveKey;
     if constexpr (Us == White)
       pos->whiteKingSq = uint8_t(to);
     else
@@ -105,19 +120,19 @@ __attribute__((always_inline)) inline void MakeMoveBody(Position* pos, Move m) {
   if (captured) {
     pos->pieceBB[S::EnemyOcc] &= ~toBB;
     pos->pieceBB[captured] &= ~toBB;
-    st->material -= MaterialIncrement[captured];
-    st->pst -= PstValue(captured, to);
-    st->key ^= PieceKey[captured][to];
-    if (captured == S::EnemyPawn) st->pawnKey ^= PieceKey[captured][to];
-    st->fifty = 0;
+    f.material -= MaterialIncrement[captured];
+    f.pst -= PstValue(captured, to);
+    f.key ^= PieceKey[captured][to];
+    if (captured == S::EnemyPawn) f.pawnKey ^= PieceKey[captured][to];
+    f.fifty = 0;
   } else {
     pos->occupied |= toBB;
     if (kind == KindCastle) {
-      st->fifty = 0;
+      f.fifty = 0;
       if (to == S::HomeRankBase + 6)
-        CastleRookShift<Us>(pos, st, S::HomeRankBase + 7, S::HomeRankBase + 5);
+        CastleRookShift<Us>(pos, f, S::HomeRankBase + 7, S::HomeRankBase + 5);
       else if (to == S::HomeRankBase + 2)
-        CastleRookShift<Us>(pos, st, S::HomeRankBase + 0, S::HomeRankBase + 3);
+        CastleRookShift<Us>(pos, f, S::HomeRankBase + 0, S::HomeRankBase + 3);
     }
   }
 
@@ -126,35 +141,45 @@ __attribute__((always_inline)) inline void MakeMoveBody(Position* pos, Move m) {
   pos->pieceBB[piece] |= toBB;
 
   if (piece == S::Pawn) {
-    st->fifty = 0;
+    f.fifty = 0;
     if (kind == KindEnPassant) {
       const int c = to ^ 8;
       const Bitboard cBB = Bit(c);
       pos->pieceBB[S::EnemyOcc] &= ~cBB;
       pos->pieceBB[S::EnemyPawn] &= ~cBB;
       pos->occupied &= ~cBB;
-      st->material -= MaterialIncrement[S::EnemyPawn];
-      st->pst -= PstValue(S::EnemyPawn, c);
-      st->key ^= PieceKey[S::EnemyPawn][c];
-      st->pawnKey ^= PieceKey[S::EnemyPawn][c];
+      f.material -= MaterialIncrement[S::EnemyPawn];
+      f.pst -= PstValue(S::EnemyPawn, c);
+      f.key ^= PieceKey[S::EnemyPawn][c];
+      f.pawnKey ^= PieceKey[S::EnemyPawn][c];
       pos->board[c] = NoPiece;
     } else if (kind >= KindPromoKnight) {
       uint8_t q = PromotionPiece<Us>[kind];
       if (q == S::LightBishop && IsDarkSquare(to)) q = S::DarkBishop;
       pos->board[to] = q;
-      if (pos->pieceBB[q]) st->material |= IrregularMaterial;
+      if (pos->pieceBB[q]) f.material |= IrregularMaterial;
       pos->pieceBB[S::Pawn] &= ~toBB;
       pos->pieceBB[q] |= toBB;
-      st->material += MaterialIncrement[q] - MaterialIncrement[S::Pawn];
-      st->pst += PstValue(q, to) - PstValue(S::Pawn, to);
-      st->key ^= PieceKey[q][to] ^ PieceKey[S::Pawn][to];
-      st->pawnKey ^= PieceKey[S::Pawn][to];
+      f.material += MaterialIncrement[q] - MaterialIncrement[S::Pawn];
+      f.pst += PstValue(q, to) - PstValue(S::Pawn, to);
+      f.key ^= PieceKey[q][to] ^ PieceKey[S::Pawn][to];
+      f.pawnKey ^= PieceKey[S::Pawn][to];
     } else if ((to ^ from) == 16 && (pos->pieceBB[S::EnemyPawn] & EpAdjacent<Us>(to & 7))) {
-      st->epSquare = uint8_t((from + to) / 2);
-      st->key ^= EpKey[st->epSquare & 7];
+      f.epSquare = uint8_t((from + to) / 2);
+      f.key ^= EpKey[f.epSquare & 7];
     }
   }
-  PushKey(pos);
+
+  st->key = f.key;
+  st->pawnKey = f.pawnKey;
+  st->material = f.material;
+  st->pst = f.pst;
+  st->castling = f.castling;
+  st->fifty = f.fifty;
+  st->epSquare = f.epSquare;
+  ++pos->keyCount;
+  assert(pos->keyCount < KeyHistorySize);
+  pos->keyHistory[pos->keyCount] = f.key;
 }
 
 template <Color Us>
@@ -309,6 +334,8 @@ void MakeColor(Position* pos, Move m) {
     if (!RuzivurMode && (++PollCounter & 4095) == 0 && PeriodicCheckHook) PeriodicCheckHook(pos, 0);
   }
   MakeMoveBody<Us>(pos, m);
+  // The child's table probe comes after its evaluation: start the load now.
+  PrefetchTT(pos->state->key);
 }
 
 template <Color Us>

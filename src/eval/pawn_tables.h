@@ -171,3 +171,20 @@ constexpr int PawnKingDistance(int k, int p) {
   int byFile = 6 * df, byRank = 3 * dr * (ahead ? 1 : 2);
   return byFile > byRank ? byFile : byRank;
 }
+
+// The metric takes the values 0, 3, ..., 42.
+constexpr int PawnDistanceSteps = 15;
+
+// PawnKingReach[c][k][j]: the squares p with PawnKingDistance<c>(k, p) <= 3 * j, so
+// that the nearest pawn to a king is found ring by ring instead of pawn by pawn.
+constexpr std::array<std::array<std::array<Bitboard, PawnDistanceSteps>, 64>, 2> BuildPawnKingReach() {
+  std::array<std::array<std::array<Bitboard, PawnDistanceSteps>, 64>, 2> t{};
+  for (int k = 0; k < 64; k++)
+    for (int p = 0; p < 64; p++)
+      for (int j = 0; j < PawnDistanceSteps; j++) {
+        if (PawnKingDistance<White>(k, p) <= 3 * j) t[White][k][j] |= Bit(p);
+        if (PawnKingDistance<Black>(k, p) <= 3 * j) t[Black][k][j] |= Bit(p);
+      }
+  return t;
+}
+inline constexpr auto PawnKingReach = BuildPawnKingReach();

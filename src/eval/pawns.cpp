@@ -128,16 +128,9 @@ SideTerms ScorePawns(const Position* pos) {
 
 // Distance of king k to the nearest pawn of either colour, each measured for its own colour.
 int NearestPawn(int k, Bitboard white, Bitboard black) {
-  int best = 1 << 20;
-  while (white) {
-    int d = PawnKingDistance<White>(k, PopLowest(white));
-    if (d < best) best = d;
-  }
-  while (black) {
-    int d = PawnKingDistance<Black>(k, PopLowest(black));
-    if (d < best) best = d;
-  }
-  return best;
+  for (int j = 0; j < PawnDistanceSteps; j++)
+    if ((PawnKingReach[White][k][j] & white) | (PawnKingReach[Black][k][j] & black)) return 3 * j;
+  return 1 << 20;
 }
 
 template <Color Us>

@@ -51,11 +51,17 @@ inline void ReadPawnEntry(uint64_t pawnKey, PawnEntry* entry) {
     return;
   }
   // Other threads write the slot without a lock: word-sized relaxed loads, the lock decides.
+  // Each word goes straight from its load to the copy, never through a staging array.
   uint64_t* slot = reinterpret_cast<uint64_t*>(PawnHashTable + (pawnKey & PawnHashMask));
-  uint64_t w[4];
-  for (int i = 0; i < 4; i++) w[i] = __atomic_load_n(slot + i, __ATOMIC_RELAXED);
-  w[0] ^= w[1] ^ w[2] ^ w[3];
-  std::memcpy(entry, w, sizeof(w));
+  const uint64_t w1 = __atomic_load_n(slot + 1, __ATOMIC_RELAXED);
+  const uint64_t w2 = __atomic_load_n(slot + 2, __ATOMIC_RELAXED);
+  const uint64_t w3 = __atomic_load_n(slot + 3, __ATOMIC_RELAXED);
+  const uint64_t w0 = __atomic_load_n(slot, __ATOMIC_RELAXED) ^ w1 ^ w2 ^ w3;
+  char* out = reinterpret_cast<char*>(entry);
+  std::memcpy(out, &w0, 8);
+  std::memcpy(out + 8, &w1, 8);
+  std::memcpy(out + 16, &w2, 8);
+  std::memcpy(out + 24, &w3, 8);
 }
 
 inline bool PawnEntryValid(const Position* pos, const PawnEntry* entry) {

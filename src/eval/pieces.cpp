@@ -96,9 +96,7 @@ bool OutpostTarget(const Position* pos, const PieceContext* ctx, Bitboard reach)
   return (reach & S::EnemyPieces(pos) & ~ctx->pawnAttacks[S::Them]) || (reach & ctx->kingZone[S::Them]);
 }
 
-}  // namespace
-
-void StartPieceContext(Position* pos, PieceContext* ctx) {
+__attribute__((always_inline)) inline void StartPieceContextBody(Position* pos, PieceContext* ctx) {
   PlyState* st = pos->state;
   const Bitboard whitePawns = pos->pieceBB[WhitePawn], blackPawns = pos->pieceBB[BlackPawn];
   const int whiteKing = pos->whiteKingSq, blackKing = pos->blackKingSq;
@@ -127,7 +125,7 @@ void StartPieceContext(Position* pos, PieceContext* ctx) {
 }
 
 template <Color Us>
-PackedPair QueenTerms(Position* pos, PieceContext* ctx, int sq) {
+__attribute__((always_inline)) inline PackedPair QueenTermsBody(Position* pos, PieceContext* ctx, int sq) {
   using S = Side<Us>;
   constexpr Color Them = S::Them;
   PlyState* st = pos->state;
@@ -164,7 +162,7 @@ PackedPair QueenTerms(Position* pos, PieceContext* ctx, int sq) {
 }
 
 template <Color Us>
-PackedPair RookTerms(Position* pos, PieceContext* ctx, int sq) {
+__attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, PieceContext* ctx, int sq) {
   using S = Side<Us>;
   constexpr Color Them = S::Them;
   PlyState* st = pos->state;
@@ -235,7 +233,7 @@ PackedPair RookTerms(Position* pos, PieceContext* ctx, int sq) {
 }
 
 template <Color Us>
-PackedPair BishopTerms(Position* pos, PieceContext* ctx, int sq, const PawnEntry& pawns) {
+__attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, PieceContext* ctx, int sq, const PawnEntry& pawns) {
   using S = Side<Us>;
   constexpr Color Them = S::Them;
   PlyState* st = pos->state;
@@ -288,7 +286,7 @@ PackedPair BishopTerms(Position* pos, PieceContext* ctx, int sq, const PawnEntry
 }
 
 template <Color Us>
-PackedPair KnightTerms(Position* pos, PieceContext* ctx, int sq) {
+__attribute__((always_inline)) inline PackedPair KnightTermsBody(Position* pos, PieceContext* ctx, int sq) {
   using S = Side<Us>;
   constexpr Color Them = S::Them;
   PlyState* st = pos->state;
@@ -336,7 +334,7 @@ PackedPair KnightTerms(Position* pos, PieceContext* ctx, int sq) {
 }
 
 template <Color Us>
-int KingDanger(Position* pos, const PieceContext* ctx, const PawnEntry& pawns) {
+__attribute__((always_inline)) inline int KingDangerBody(Position* pos, const PieceContext* ctx, const PawnEntry& pawns) {
   using S = Side<Us>;
   const int count = std::min(ctx->kingAttackCount[Us], 15);
   const int32_t shelter = Us == White ? pawns.whiteShelter : pawns.blackShelter;
@@ -353,7 +351,7 @@ int KingDanger(Position* pos, const PieceContext* ctx, const PawnEntry& pawns) {
 }
 
 template <Color Us>
-PackedPair PassedPawnTerms(const Position* pos, const PawnEntry& pawns) {
+__attribute__((always_inline)) inline PackedPair PassedPawnTermsBody(const Position* pos, const PawnEntry& pawns) {
   using S = Side<Us>;
   const PlyState* st = pos->state;
   const EndingKind ending = EndingKindOf(st->materialFlags);
@@ -394,18 +392,16 @@ PackedPair PassedPawnTerms(const Position* pos, const PawnEntry& pawns) {
   return v;
 }
 
-namespace {
-
 // Every queen, rook, bishop and knight of Us, from Us's view.
 template <Color Us>
 PackedPair SideTerms(Position* pos, PieceContext* ctx, const PawnEntry& pawns) {
   using S = Side<Us>;
   PackedPair v;
-  for (Bitboard b = pos->pieceBB[S::Queen]; b;) v += QueenTerms<Us>(pos, ctx, PopLowest(b));
-  for (Bitboard b = pos->pieceBB[S::Rook]; b;) v += RookTerms<Us>(pos, ctx, PopLowest(b));
+  for (Bitboard b = pos->pieceBB[S::Queen]; b;) v += QueenTermsBody<Us>(pos, ctx, PopLowest(b));
+  for (Bitboard b = pos->pieceBB[S::Rook]; b;) v += RookTermsBody<Us>(pos, ctx, PopLowest(b));
   for (Bitboard b = pos->pieceBB[S::LightBishop] | pos->pieceBB[S::DarkBishop]; b;)
-    v += BishopTerms<Us>(pos, ctx, PopLowest(b), pawns);
-  for (Bitboard b = pos->pieceBB[S::Knight]; b;) v += KnightTerms<Us>(pos, ctx, PopLowest(b));
+    v += BishopTermsBody<Us>(pos, ctx, PopLowest(b), pawns);
+  for (Bitboard b = pos->pieceBB[S::Knight]; b;) v += KnightTermsBody<Us>(pos, ctx, PopLowest(b));
   return v;
 }
 
@@ -444,7 +440,7 @@ PackedPair AfterPieceTerms(const Position* pos, const PieceContext* ctx) {
 PieceSums EvaluatePieces(Position* pos, const PawnEntry& pawns) {
   PlyState* st = pos->state;
   PieceContext ctx;
-  StartPieceContext(pos, &ctx);
+  StartPieceContextBody(pos, &ctx);
   PieceSums sums;
 
   sums.pieces = SideTerms<White>(pos, &ctx, pawns) - SideTerms<Black>(pos, &ctx, pawns);
@@ -459,9 +455,36 @@ PieceSums EvaluatePieces(Position* pos, const PawnEntry& pawns) {
 
   sums.mobility = (ctx.mobility[White] - ctx.mobility[Black]).Weighted(MobilityWeighting);
   sums.pieces += AfterPieceTerms<White>(pos, &ctx) - AfterPieceTerms<Black>(pos, &ctx);
-  sums.kingSafety = PackedPair(KingDanger<Black>(pos, &ctx, pawns), 0) - PackedPair(KingDanger<White>(pos, &ctx, pawns), 0);
-  sums.passed = PassedPawnTerms<White>(pos, pawns) - PassedPawnTerms<Black>(pos, pawns);
+  sums.kingSafety = PackedPair(KingDangerBody<Black>(pos, &ctx, pawns), 0) - PackedPair(KingDangerBody<White>(pos, &ctx, pawns), 0);
+  sums.passed = PassedPawnTermsBody<White>(pos, pawns) - PassedPawnTermsBody<Black>(pos, pawns);
   return sums;
+}
+
+void StartPieceContext(Position* pos, PieceContext* ctx) { StartPieceContextBody(pos, ctx); }
+
+template <Color Us>
+PackedPair QueenTerms(Position* pos, PieceContext* ctx, int sq) {
+  return QueenTermsBody<Us>(pos, ctx, sq);
+}
+template <Color Us>
+PackedPair RookTerms(Position* pos, PieceContext* ctx, int sq) {
+  return RookTermsBody<Us>(pos, ctx, sq);
+}
+template <Color Us>
+PackedPair BishopTerms(Position* pos, PieceContext* ctx, int sq, const PawnEntry& pawns) {
+  return BishopTermsBody<Us>(pos, ctx, sq, pawns);
+}
+template <Color Us>
+PackedPair KnightTerms(Position* pos, PieceContext* ctx, int sq) {
+  return KnightTermsBody<Us>(pos, ctx, sq);
+}
+template <Color Us>
+int KingDanger(Position* pos, const PieceContext* ctx, const PawnEntry& pawns) {
+  return KingDangerBody<Us>(pos, ctx, pawns);
+}
+template <Color Us>
+PackedPair PassedPawnTerms(const Position* pos, const PawnEntry& pawns) {
+  return PassedPawnTermsBody<Us>(pos, pawns);
 }
 
 template PackedPair QueenTerms<White>(Position*, PieceContext*, int);

@@ -4,6 +4,7 @@
 
 #include "board/settings.h"
 #include "platform/clock.h"
+#include "platform/cpu_count.h"
 #include "search/driver_hooks.h"
 #include "search/root_results.h"
 #include "search/split_hook.h"
@@ -23,6 +24,7 @@ std::mutex SplitLock;
 std::atomic<bool> ThreadsSearching{false};
 std::atomic<int32_t> StartedThreads{0};
 Position IdleRecord;
+bool PollWhileIdle = false;
 SplitPoint SplitPoints[SplitPointCount];
 
 namespace {
@@ -90,6 +92,7 @@ int32_t StartThreads() {
   FreeSplitPoints();
   IdleRecord.childCount = IdleRecordChildren;
 
+  PollWhileIdle = n <= ProcessorCount();
   StartTimerThread();
   StartedThreads = 1;
   int started = 1;

@@ -33,6 +33,8 @@ extern std::mutex SplitLock;
 extern std::atomic<bool> ThreadsSearching;
 // Threads that have reported ready, the starting thread included.
 extern std::atomic<int32_t> StartedThreads;
+// Idle threads poll before they sleep: set when every search thread has a processor.
+extern bool PollWhileIdle;
 // Where idle workers wait; its childCount never drops to 0.
 extern Position IdleRecord;
 constexpr int IdleRecordChildren = 123;

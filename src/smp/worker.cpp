@@ -34,6 +34,20 @@ void StoreSplitResult(Position* r, const SplitPoint* p) {
   }
 }
 
+// Split copies often last well under a millisecond, about what waking a sleeping thread
+// takes, so an idle thread first polls for a while, when it has a processor of its own.
+constexpr int IdlePolls = 20000;
+
+bool WorkArrived(Position* w, int t) {
+  return WorkRecord[t].load(std::memory_order_relaxed) || w->childCount.load(std::memory_order_relaxed) == 0 ||
+         ThreadExit[t];
+}
+
+void PollForWork(Position* w, int t) {
+  if (!PollWhileIdle || !ThreadsSearching.load(std::memory_order_relaxed)) return;
+  for (int i = 0; i < IdlePolls && !WorkArrived(w, t); ++i) __builtin_ia32_pause();
+}
+
 }  // namespace
 
 void WorkerLoop(Position* w, int t) {
@@ -43,6 +57,7 @@ void WorkerLoop(Position* w, int t) {
       std::lock_guard<std::mutex> guard(SplitLock);
       IdleMask = IdleMask | ownBit;
     }
+    PollForWork(w, t);
     while (!WorkRecord[t].load() && w->childCount.load() != 0) {
       if (ThreadExit[t]) return;
       ThreadEvent[t].Wait();

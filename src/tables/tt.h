@@ -13,7 +13,10 @@
 inline uint32_t TTCheck(uint64_t key) { return uint32_t(key >> 32); }
 inline TTEntry* TTBucket(uint64_t key) { return TTTable + (key & TTMask); }
 inline PVEntry* PVBucket(uint64_t key) { return PVTable + (key & PVMask); }
-inline void PrefetchTT(uint64_t key) { __builtin_prefetch(TTBucket(key)); }
+// Starts loading the bucket a probe of this key will read; nothing while no table exists.
+inline void PrefetchTT(uint64_t key) {
+  if (TTTable) __builtin_prefetch(TTBucket(key));
+}
 
 // The 8-bit depth fields cannot hold more than 255; 0 would read as "no bound".
 inline uint8_t StoredDepth(int depth) { return uint8_t(depth < 0 ? 0 : depth > 255 ? 255 : depth); }

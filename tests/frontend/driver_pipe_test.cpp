@@ -1,6 +1,9 @@
 // The search as a GUI sees it: the real binary driven line by line while it searches.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -160,6 +163,9 @@ TEST(DriverPipeTest, CommandsDuringTheHoldRunAfterTheBestMove) {
   engine.Send("position startpos");
   engine.Send("go infinite depth 1");
   ASSERT_NE(engine.WaitFor(IsPVLine), "");
+  // The PV line comes out while the search is still active, when a position or go would be
+  // dropped; the one-ply search reaches its hold well within this pause, even instrumented.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   engine.Send(std::string("position fen ") + OnlyMoveFen);
   engine.Send("go depth 2");
   engine.Send("isready");
