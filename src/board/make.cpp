@@ -41,27 +41,15 @@ inline void PushKey(Position* pos) {
   pos->keyHistory[pos->keyCount] = pos->state->key;
 }
 
-// The fields make changes, kept in registers while it works and written to the new
-// record once: the board updates in between cannot force them back to memory.
-struct CarriedFields {
-  uint64_t key;
-  uint64_t pawnKey;
-  uint32_t material;
-  int32_t pst;
-  uint8_t castling;
-  uint8_t fifty;
-  uint8_t epSquare;
-};
-
 template <Color Us>
-inline void CastleRookShift(Position* pos, CarriedFields& f, int rookFrom, int rookTo) {
+inline void CastleRookShift(Position* pos, PlyState* st, int rookFrom, int rookTo) {
   using S = Side<Us>;
   const Bitboard both = Bit(rookFrom) | Bit(rookTo);
   pos->pieceBB[S::OwnOcc] ^= both;
   pos->pieceBB[S::Rook] ^= both;
   pos->occupied ^= both;
-  f.pst += PstValue(S::Rook, rookTo) - PstValue(S::Rook, rookFrom);
-  f.key ^= PieceKey[S::Rook][rookTo] ^ PieceKey[S::Rook][rookFrom];
+  st->pst += PstValue(S::Rook, rookTo) - PstValue(S::Rook, rookFrom);
+  st->key ^= PieceKey[S::Rook][rookTo] ^ PieceKey[S::Rook][rookFrom];
   pos->board[rookTo] = S::Rook;
   pos->board[rookFrom] = NoPiece;
 }
@@ -74,43 +62,41 @@ __attribute__((always_inline)) inline void MakeMoveBody(Position* pos, Move m) {
     MakeCastle960<Us>(pos, m);
     return;
   }
-  const PlyState* prev = pos->state;
   PlyState* st = pos->state + 1;
-  std::memcpy(st, prev, CarriedBytes);
+  std::memcpy(st, pos->state, CarriedBytes);
   pos->state = st;
-  CarriedFields f{prev->key, prev->pawnKey, prev->material, prev->pst, prev->castling, prev->fifty, prev->epSquare};
   const uint8_t piece = pos->board[from];
   const Bitboard fromBB = Bit(from), toBB = Bit(to);
-  f.fifty += f.fifty < 255;  // saturates: a long game without captures must not wrap to 0
+  st->fifty += st->fifty < 255;  // saturates: a long game without captures must not wrap to 0
   st->move = uint16_t(m);
 
-  const uint8_t rights = f.castling & CastleMask[from] & CastleMask[to];
-  if (rights != f.castling) {
-    f.key ^= CastleKey[f.castling ^ rights];
-    f.pawnKey ^= CastleKey[f.castling ^ rights];
-    f.castling = rights;
+  const uint8_t rights = st->castling & CastleMask[from] & CastleMask[to];
+  if (rights != st->castling) {
+    st->key ^= CastleKey[st->castling ^ rights];
+    st->pawnKey ^= CastleKey[st->castling ^ rights];
+    st->castling = rights;
   }
-  if (f.epSquare) {
-    f.key ^= EpKey[f.epSquare & 7];
-    f.epSquare = 0;
+  if (st->epSquare) {
+    st->key ^= EpKey[st->epSquare & 7];
+    st->epSquare = 0;
   }
 
   pos->board[from] = NoPiece;
   pos->pieceBB[S::OwnOcc] &= ~fromBB;
   pos->pieceBB[piece] &= ~fromBB;
   pos->occupied &= ~fromBB;
-  f.pst += PstValue(piece, to) - PstValue(piece, from);
+  st->pst += PstValue(piece, to) - PstValue(piece, from);
 
   const uint8_t captured = pos->board[to];
   st->captured = captured;
   const uint64_t moveKey = PieceKey[piece][from] ^ PieceKey[piece][to];
-  f.key ^= moveKey;
-  if (piece == S::Pawn) f.pawnKey ^= moveKey;
+  st->key ^= moveKey;
+  if (piece == S::Pawn) st->pawnKey ^= moveKey;
   pos->whiteToMove = Us == White ? 0 : 1;
   ++pos->height;
-  f.key ^= SideToMoveKey;
+  st->key ^= SideToMoveKey;
   if (piece == S::King) {
-    f.pawnKey ^= moveKey;
+    st->pawnKey ^= moveKey;
     if constexpr (Us == White)
       pos->whiteKingSq = uint8_t(to);
     else
@@ -120,19 +106,19 @@ __attribute__((always_inline)) inline void MakeMoveBody(Position* pos, Move m) {
   if (captured) {
     pos->pieceBB[S::EnemyOcc] &= ~toBB;
     pos->pieceBB[captured] &= ~toBB;
-    f.material -= MaterialIncrement[captured];
-    f.pst -= PstValue(captured, to);
-    f.key ^= PieceKey[captured][to];
-    if (captured == S::EnemyPawn) f.pawnKey ^= PieceKey[captured][to];
-    f.fifty = 0;
+    st->material -= MaterialIncrement[captured];
+    st->pst -= PstValue(captured, to);
+    st->key ^= PieceKey[captured][to];
+    if (captured == S::EnemyPawn) st->pawnKey ^= PieceKey[captured][to];
+    st->fifty = 0;
   } else {
     pos->occupied |= toBB;
     if (kind == KindCastle) {
-      f.fifty = 0;
+      st->fifty = 0;
       if (to == S::HomeRankBase + 6)
-        CastleRookShift<Us>(pos, f, S::HomeRankBase + 7, S::HomeRankBase + 5);
+        CastleRookShift<Us>(pos, st, S::HomeRankBase + 7, S::HomeRankBase + 5);
       else if (to == S::HomeRankBase + 2)
-        CastleRookShift<Us>(pos, f, S::HomeRankBase + 0, S::HomeRankBase + 3);
+        CastleRookShift<Us>(pos, st, S::HomeRankBase + 0, S::HomeRankBase + 3);
     }
   }
 
@@ -141,45 +127,35 @@ __attribute__((always_inline)) inline void MakeMoveBody(Position* pos, Move m) {
   pos->pieceBB[piece] |= toBB;
 
   if (piece == S::Pawn) {
-    f.fifty = 0;
+    st->fifty = 0;
     if (kind == KindEnPassant) {
       const int c = to ^ 8;
       const Bitboard cBB = Bit(c);
       pos->pieceBB[S::EnemyOcc] &= ~cBB;
       pos->pieceBB[S::EnemyPawn] &= ~cBB;
       pos->occupied &= ~cBB;
-      f.material -= MaterialIncrement[S::EnemyPawn];
-      f.pst -= PstValue(S::EnemyPawn, c);
-      f.key ^= PieceKey[S::EnemyPawn][c];
-      f.pawnKey ^= PieceKey[S::EnemyPawn][c];
+      st->material -= MaterialIncrement[S::EnemyPawn];
+      st->pst -= PstValue(S::EnemyPawn, c);
+      st->key ^= PieceKey[S::EnemyPawn][c];
+      st->pawnKey ^= PieceKey[S::EnemyPawn][c];
       pos->board[c] = NoPiece;
     } else if (kind >= KindPromoKnight) {
       uint8_t q = PromotionPiece<Us>[kind];
       if (q == S::LightBishop && IsDarkSquare(to)) q = S::DarkBishop;
       pos->board[to] = q;
-      if (pos->pieceBB[q]) f.material |= IrregularMaterial;
+      if (pos->pieceBB[q]) st->material |= IrregularMaterial;
       pos->pieceBB[S::Pawn] &= ~toBB;
       pos->pieceBB[q] |= toBB;
-      f.material += MaterialIncrement[q] - MaterialIncrement[S::Pawn];
-      f.pst += PstValue(q, to) - PstValue(S::Pawn, to);
-      f.key ^= PieceKey[q][to] ^ PieceKey[S::Pawn][to];
-      f.pawnKey ^= PieceKey[S::Pawn][to];
+      st->material += MaterialIncrement[q] - MaterialIncrement[S::Pawn];
+      st->pst += PstValue(q, to) - PstValue(S::Pawn, to);
+      st->key ^= PieceKey[q][to] ^ PieceKey[S::Pawn][to];
+      st->pawnKey ^= PieceKey[S::Pawn][to];
     } else if ((to ^ from) == 16 && (pos->pieceBB[S::EnemyPawn] & EpAdjacent<Us>(to & 7))) {
-      f.epSquare = uint8_t((from + to) / 2);
-      f.key ^= EpKey[f.epSquare & 7];
+      st->epSquare = uint8_t((from + to) / 2);
+      st->key ^= EpKey[st->epSquare & 7];
     }
   }
-
-  st->key = f.key;
-  st->pawnKey = f.pawnKey;
-  st->material = f.material;
-  st->pst = f.pst;
-  st->castling = f.castling;
-  st->fifty = f.fifty;
-  st->epSquare = f.epSquare;
-  ++pos->keyCount;
-  assert(pos->keyCount < KeyHistorySize);
-  pos->keyHistory[pos->keyCount] = f.key;
+  PushKey(pos);
 }
 
 template <Color Us>
