@@ -53,22 +53,7 @@ void AnalysisIterate(Position* pos) {
     if (MultiPV != 1 || depth < AspirationMinDepth || std::abs(RootScore) > AspirationScoreLimit) {
       AnalysisRootSearch<Us>(pos, -MateValue, MateValue, depth);
     } else {
-      Window w = AspirationWindow(RootScore);
-      int width = AspirationStart;
-      for (;;) {
-        const int v = AnalysisRootSearch<Us>(pos, w.alpha, w.beta, depth);
-        if (SearchHalted) break;
-        if (v <= w.alpha) {
-          RootScore = w.alpha;
-          w.alpha -= width;
-        } else if (v >= w.beta) {
-          RootScore = w.beta;
-          w.beta += width;
-        } else {
-          break;
-        }
-        width += width / 2;
-      }
+      AspirationIteration([&](int alpha, int beta) { return AnalysisRootSearch<Us>(pos, alpha, beta, depth); });
     }
     PrevIterationScore = RootScore;
     if (SearchHalted) return;

@@ -108,22 +108,7 @@ void RootIterate(Position* pos) {
       RootSearch<Us>(pos, -MateValue, MateValue, depth);
       if (depth == 2) RootEasy = true;
     } else {
-      Window w = AspirationWindow(RootScore);
-      int width = AspirationStart;
-      for (;;) {
-        const int v = RootSearch<Us>(pos, w.alpha, w.beta, depth);
-        if (SearchHalted) break;
-        if (v <= w.alpha) {
-          RootScore = w.alpha;
-          w.alpha -= width;
-        } else if (v >= w.beta) {
-          RootScore = w.beta;
-          w.beta += width;
-        } else {
-          break;
-        }
-        width += width / 2;
-      }
+      AspirationIteration([&](int alpha, int beta) { return RootSearch<Us>(pos, alpha, beta, depth); });
     }
     PrevIterationScore = RootScore;
     if (SearchHalted) return;

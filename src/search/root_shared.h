@@ -5,6 +5,7 @@
 
 #include "board/position.h"
 #include "board/types.h"
+#include "search/root_results.h"
 
 // Aspiration windows start at the last score +-8 and widen by half each time; near mate
 // scores the window opens fully on that side.
@@ -17,6 +18,29 @@ struct Window {
   int beta;
 };
 Window AspirationWindow(int score);
+
+// Searches one iteration in an aspiration window around RootScore, widening the side that
+// failed until the value falls inside or the search is halted. search(alpha, beta) runs
+// the root search of the iteration.
+template <class RootSearchFn>
+void AspirationIteration(RootSearchFn search) {
+  Window w = AspirationWindow(RootScore);
+  int width = AspirationStart;
+  for (;;) {
+    const int v = search(w.alpha, w.beta);
+    if (SearchHalted) return;
+    if (v <= w.alpha) {
+      RootScore = w.alpha;
+      w.alpha -= width;
+    } else if (v >= w.beta) {
+      RootScore = w.beta;
+      w.beta += width;
+    } else {
+      return;
+    }
+    width += width / 2;
+  }
+}
 
 // Extension of a root move just made by Us: it captures, checks, or brings a passed pawn
 // to the fourth rank or beyond.
