@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -159,9 +160,21 @@ std::vector<std::string> RunSession(const std::string& binary, const std::vector
                                     int* exitStatus) {
   EngineSession engine(binary);
   for (const std::string& line : lines) engine.Send(line);
-  // isready is answered once every line before it has been executed.
+  // isready is answered once every line before it has been executed, except that a
+  // running search answers it at once: wait for the best move of every go as well.
   engine.Send("isready");
   std::vector<std::string> out = engine.ReadUntil("readyok");
+  const auto searches = std::count_if(lines.begin(), lines.end(),
+                                      [](const std::string& l) { return l.rfind("go", 0) == 0; });
+  auto bestMoves = [&] {
+    return std::count_if(out.begin(), out.end(),
+                         [](const std::string& l) { return l.rfind("bestmove", 0) == 0; });
+  };
+  while (bestMoves() < searches) {
+    const std::vector<std::string> more = engine.ReadUntil("bestmove");
+    if (more.empty()) break;
+    out.insert(out.end(), more.begin(), more.end());
+  }
   const int status = engine.Quit();
   if (exitStatus) *exitStatus = status;
   return out;
