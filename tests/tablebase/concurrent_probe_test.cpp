@@ -89,11 +89,13 @@ TEST_F(ConcurrentProbeTest, ThreadsGetTheAnswersOneThreadGets) {
     if (round == 1) ProbeAll(single);
     constexpr int Threads = 4;
     std::vector<int> mismatches(Threads, 0);
+    // Positions are set up by the command loop alone, never by the search threads.
+    std::vector<std::vector<std::unique_ptr<TestPosition>>> own(Threads);
+    for (auto& positions : own) positions = LoadAll();
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) {
-      threads.emplace_back([&mismatches, &expected, t] {
-        auto mine = LoadAll();
-        for (int i = 0; i < 200; ++i) mismatches[t] += ProbeAll(mine) != expected;
+      threads.emplace_back([&mismatches, &expected, &own, t] {
+        for (int i = 0; i < 200; ++i) mismatches[t] += ProbeAll(own[t]) != expected;
       });
     }
     for (std::thread& t : threads) t.join();
