@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/live_engine.h"
+#include "support/engine_session.h"
 
 namespace {
-
-using live::InfoValue;
-using live::LiveEngine;
-using live::Words;
 
 struct BenchmarkRun {
   std::vector<std::string> lines;
@@ -19,7 +15,7 @@ struct BenchmarkRun {
 };
 
 BenchmarkRun RunBenchmark(const std::vector<std::string>& commands) {
-  LiveEngine engine;
+  EngineSession engine;
   BenchmarkRun run;
   if (!engine.Started()) return run;
   for (const std::string& c : commands) engine.Send(c);

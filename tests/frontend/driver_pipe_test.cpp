@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/live_engine.h"
+#include "support/engine_session.h"
 
 namespace {
-
-using live::InfoValue;
-using live::LiveEngine;
-using live::Words;
 
 const std::set<std::string> StartMoves = {
     "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
@@ -32,10 +28,10 @@ std::string MoveOf(const std::string& bestmoveLine) {
   return w.size() >= 2 ? w[1] : "";
 }
 
-int CountBestMoves(const LiveEngine& e) { return int(e.LinesStartingWith("bestmove ").size()); }
+int CountBestMoves(const EngineSession& e) { return int(e.LinesStartingWith("bestmove ").size()); }
 
 TEST(DriverPipeTest, InfiniteSearchAnswersIsReadyAndWaitsForStop) {
-  LiveEngine engine;
+  EngineSession engine;
   ASSERT_TRUE(engine.Started());
   engine.Send("position startpos");
   engine.Send("go infinite");
@@ -61,7 +57,7 @@ TEST(DriverPipeTest, DepthLimitUnderInfiniteOrPonderKeepsTheBestMoveBack) {
       {"go ponder depth 2 wtime 60000 btime 60000", "ponderhit"},
   };
   for (const auto& c : cases) {
-    LiveEngine engine;
+    EngineSession engine;
     ASSERT_TRUE(engine.Started());
     engine.Send("position startpos");
     engine.Send(c.go);
@@ -78,7 +74,7 @@ TEST(DriverPipeTest, DepthLimitUnderInfiniteOrPonderKeepsTheBestMoveBack) {
 }
 
 TEST(DriverPipeTest, PonderhitLetsTheClockEndThePonderSearch) {
-  LiveEngine engine;
+  EngineSession engine;
   ASSERT_TRUE(engine.Started());
   engine.Send("position startpos moves e2e4");
   engine.Send("go ponder wtime 2000 btime 2000");
@@ -95,7 +91,7 @@ TEST(DriverPipeTest, PonderhitLetsTheClockEndThePonderSearch) {
 }
 
 TEST(DriverPipeTest, QuitDuringASearchPrintsTheBestMoveAndExitsCleanly) {
-  LiveEngine engine;
+  EngineSession engine;
   ASSERT_TRUE(engine.Started());
   engine.Send("go infinite");
   ASSERT_NE(engine.WaitFor(IsPVLine), "");
@@ -108,7 +104,7 @@ TEST(DriverPipeTest, QuitDuringASearchPrintsTheBestMoveAndExitsCleanly) {
 
 // The halted search must leave the root as it was: the next search starts from it.
 TEST(DriverPipeTest, AStoppedSearchLeavesTheRootIntact) {
-  LiveEngine engine;
+  EngineSession engine;
   ASSERT_TRUE(engine.Started());
   engine.Send(std::string("position fen ") + OnlyMoveFen);
   for (int i = 0; i < 3; ++i) {
@@ -125,7 +121,7 @@ TEST(DriverPipeTest, StallKeepsStopFromEndingTheSearch) {
   constexpr long long Limit = 400000;
   long long finalNodes[2] = {0, 0};
   for (int stalled = 0; stalled < 2; ++stalled) {
-    LiveEngine engine;
+    EngineSession engine;
     ASSERT_TRUE(engine.Started());
     engine.Send("position startpos");
     if (stalled) engine.Send("stall");
@@ -142,7 +138,7 @@ TEST(DriverPipeTest, StallKeepsStopFromEndingTheSearch) {
 }
 
 TEST(DriverPipeTest, UciNewGameDuringASearchPrintsTheMoveThenResets) {
-  LiveEngine engine;
+  EngineSession engine;
   ASSERT_TRUE(engine.Started());
   engine.Send(std::string("position fen ") + OnlyMoveFen);
   engine.Send("go infinite");
@@ -158,7 +154,7 @@ TEST(DriverPipeTest, UciNewGameDuringASearchPrintsTheMoveThenResets) {
 // Commands other than the immediate ones, sent while a finished infinite search holds its
 // move, run after the best move, in order.
 TEST(DriverPipeTest, CommandsDuringTheHoldRunAfterTheBestMove) {
-  LiveEngine engine;
+  EngineSession engine;
   ASSERT_TRUE(engine.Started());
   engine.Send("position startpos");
   engine.Send("go infinite depth 1");
@@ -191,7 +187,7 @@ TEST(DriverPipeTest, InstantMoveFromTheTable) {
     bool instantSecond;
   } cases[] = {{false, true}, {true, false}};
   for (const auto& c : cases) {
-    LiveEngine engine;
+    EngineSession engine;
     ASSERT_TRUE(engine.Started());
     if (c.ponderOption) engine.Send("setoption name Ponder value true");
     engine.Send(position);

@@ -1,16 +1,14 @@
 #include "frontend/engine_process.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-extern char** environ;
+#include "support/engine_session.h"
 
 std::vector<std::string> EngineRun::Lines() const {
   std::vector<std::string> lines;
@@ -34,29 +32,12 @@ long SecondsNow() {
 
 EngineRun RunEngine(const std::string& input, int hangGuardSeconds) {
   EngineRun run;
-  int toEngine[2], fromEngine[2];
-  // Close-on-exec, so that no other child keeps the pipes open; dup2 clears it for the engine.
-  if (pipe2(toEngine, O_CLOEXEC) != 0 || pipe2(fromEngine, O_CLOEXEC) != 0) return run;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toEngine[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, fromEngine[1], 1);
-  char* argv[] = {const_cast<char*>(TARNWICK_BINARY), nullptr};
-  pid_t pid;
-  int spawned = posix_spawn(&pid, TARNWICK_BINARY, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(toEngine[0]);
-  close(fromEngine[1]);
-  if (spawned != 0) {
-    close(toEngine[1]);
-    close(fromEngine[0]);
-    return run;
-  }
-  signal(SIGPIPE, SIG_IGN);
+  int toEngine, fromEngine;
+  const pid_t pid = SpawnWithPipes({TARNWICK_BINARY}, &toEngine, &fromEngine);
+  if (pid < 0) return run;
 
   size_t written = 0;
-  int writeFd = toEngine[1];
+  int writeFd = toEngine;
   if (input.empty()) {
     close(writeFd);
     writeFd = -1;
@@ -64,7 +45,7 @@ EngineRun RunEngine(const std::string& input, int hangGuardSeconds) {
   long deadline = SecondsNow() + hangGuardSeconds;
   char chunk[65536];
   for (;;) {
-    pollfd fds[2] = {{fromEngine[0], POLLIN, 0}, {writeFd, POLLOUT, 0}};
+    pollfd fds[2] = {{fromEngine, POLLIN, 0}, {writeFd, POLLOUT, 0}};
     int count = writeFd >= 0 ? 2 : 1;
     int ready = poll(fds, count, 1000);
     if (ready < 0 && errno != EINTR) break;
@@ -82,13 +63,13 @@ EngineRun RunEngine(const std::string& input, int hangGuardSeconds) {
       }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      ssize_t n = read(fromEngine[0], chunk, sizeof(chunk));
+      ssize_t n = read(fromEngine, chunk, sizeof(chunk));
       if (n <= 0) break;
       run.output.append(chunk, size_t(n));
     }
   }
   if (writeFd >= 0) close(writeFd);
-  close(fromEngine[0]);
+  close(fromEngine);
   int status = 0;
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
   return run;

@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "frontend/engine_process.h"
-#include "frontend/live_engine.h"
+#include "support/engine_session.h"
 
 namespace {
 
-using live::InfoValue;
-using live::LiveEngine;
-using live::Words;
-
 bool IsBestMove(const std::string& l) { return l.rfind("bestmove ", 0) == 0; }
-bool IsPVLine(const std::string& l) { return l.rfind("info multipv ", 0) == 0; }
 
 std::string MoveOf(const std::string& line) {
   const std::vector<std::string> w = Words(line);
@@ -39,7 +34,7 @@ struct Search {
 
 // Sends the commands, waits for the best move, then quits.
 Search RunSearch(const std::vector<std::string>& commands) {
-  LiveEngine engine;
+  EngineSession engine;
   Search s;
   for (const std::string& c : commands) engine.Send(c);
   s.bestmove = engine.WaitFor(IsBestMove);

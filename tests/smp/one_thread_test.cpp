@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "smp/engine_session.h"
+#include "support/engine_session.h"
 
 namespace {
-
-using smptest::EngineSession;
-using smptest::StartsWith;
 
 // The last info line and the best-move line of a fixed-depth search.
 std::vector<std::string> SearchResult(bool threaded, const std::string& position, int depth) {
@@ -19,8 +16,8 @@ std::vector<std::string> SearchResult(bool threaded, const std::string& position
   engine.Send(threaded ? "setoption name RuzivurCPUsSizings value 1" : "setoption name RuzivurMode value false");
   engine.Send(position);
   engine.Send("go depth " + std::to_string(depth));
-  std::string best;
-  if (!engine.WaitFor("bestmove", &best)) return {};
+  const std::string best = engine.WaitForPrefix("bestmove");
+  if (best.empty()) return {};
   std::string last;
   for (const std::string& line : engine.Lines())
     if (StartsWith(line, "info multipv 1 ")) last = line;

@@ -9,12 +9,10 @@
 
 #include "board/settings.h"
 #include "frontend/startup.h"
-#include "smp/engine_session.h"
 #include "smp/threads.h"
+#include "support/engine_session.h"
 
 namespace {
-
-using smptest::EngineSession;
 
 // Threads of this process.
 int TaskCount() {
@@ -64,23 +62,23 @@ TEST(ThreadRestartTest, FiftyChangesWithSearchesInBetween) {
     const int n = counts[round % 5];
     SCOPED_TRACE(round);
     engine.Send("setoption name RuzivurCPUsSizings value " + std::to_string(n));
-    std::string reply;
-    ASSERT_TRUE(engine.WaitFor("info string Optional RuzivurCPUsSizings", &reply));
+    const std::string reply = engine.WaitForPrefix("info string Optional RuzivurCPUsSizings");
+    ASSERT_NE(reply, "");
     EXPECT_EQ(reply, "info string Optional RuzivurCPUsSizings " + std::to_string(n));
     engine.Send(round % 2 ? "position startpos moves e2e4 e7e5" : "position startpos");
     engine.Send("go depth 6");
-    std::string best;
-    ASSERT_TRUE(engine.WaitFor("bestmove", &best));
+    const std::string best = engine.WaitForPrefix("bestmove");
+    ASSERT_NE(best, "");
     EXPECT_NE(best.find(' '), std::string::npos);
     EXPECT_EQ(best.find("NULL "), std::string::npos) << best;
   }
   // Switching the parallel search off and on restarts the threads too.
   engine.Send("setoption name RuzivurMode value false");
-  ASSERT_TRUE(engine.WaitFor("info string Optional RuzivurMode false"));
+  ASSERT_NE(engine.WaitForPrefix("info string Optional RuzivurMode false"), "");
   engine.Send("setoption name RuzivurMode value true");
-  ASSERT_TRUE(engine.WaitFor("info string Optional RuzivurMode true"));
+  ASSERT_NE(engine.WaitForPrefix("info string Optional RuzivurMode true"), "");
   engine.Send("go depth 6");
-  ASSERT_TRUE(engine.WaitFor("bestmove"));
+  ASSERT_NE(engine.WaitForPrefix("bestmove"), "");
   engine.Send("quit");
   EXPECT_EQ(engine.Finish(), 0);
   EXPECT_EQ(engine.Count("bestmove"), 51);

@@ -8,12 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "smp/engine_session.h"
+#include "support/engine_session.h"
 
 namespace {
-
-using smptest::EngineSession;
-using smptest::StartsWith;
 
 struct Mode {
   const char* name;
@@ -40,13 +37,6 @@ std::string BestMove(const std::string& line) {
   return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The number after word in an info line, -1 when the word is missing.
-long long InfoNumber(const std::string& line, const std::string& word) {
-  const size_t at = line.find(" " + word + " ");
-  if (at == std::string::npos) return -1;
-  return std::stoll(line.substr(at + word.size() + 2));
-}
-
 class ThreadedCommandsTest : public testing::TestWithParam<Mode> {
  protected:
   void SetUp() override {
@@ -54,13 +44,13 @@ class ThreadedCommandsTest : public testing::TestWithParam<Mode> {
     const Mode& mode = GetParam();
     if (mode.threaded) {
       engine_.Send("setoption name RuzivurCPUsSizings value " + std::to_string(mode.threads));
-      ASSERT_TRUE(engine_.WaitFor("info string Optional RuzivurCPUsSizings"));
+      ASSERT_NE(engine_.WaitForPrefix("info string Optional RuzivurCPUsSizings"), "");
     } else {
       engine_.Send("setoption name RuzivurMode value false");
-      ASSERT_TRUE(engine_.WaitFor("info string Optional RuzivurMode false"));
+      ASSERT_NE(engine_.WaitForPrefix("info string Optional RuzivurMode false"), "");
     }
     engine_.Send("isready");
-    ASSERT_TRUE(engine_.WaitFor("readyok"));
+    ASSERT_NE(engine_.WaitForPrefix("readyok"), "");
     mark_ = engine_.Lines().size();
   }
 
@@ -68,7 +58,7 @@ class ThreadedCommandsTest : public testing::TestWithParam<Mode> {
   void StartInfinite(const std::string& position = "position startpos") {
     engine_.Send(position);
     engine_.Send("go infinite");
-    ASSERT_TRUE(engine_.WaitFor("info multipv 1")) << "the search reports";
+    ASSERT_NE(engine_.WaitForPrefix("info multipv 1"), "") << "the search reports";
   }
 
   std::vector<std::string> Protocol() const { return ProtocolLines(engine_.Lines(), mark_); }
@@ -85,12 +75,12 @@ class ThreadedCommandsTest : public testing::TestWithParam<Mode> {
 TEST_P(ThreadedCommandsTest, IsReadyIsAnsweredWhileTheSearchRuns) {
   StartInfinite();
   engine_.Send("isready");
-  ASSERT_TRUE(engine_.WaitFor("readyok"));
+  ASSERT_NE(engine_.WaitForPrefix("readyok"), "");
   EXPECT_EQ(engine_.Count("bestmove"), 0) << "the search still runs";
   engine_.Send("stop");
-  ASSERT_TRUE(engine_.WaitFor("bestmove"));
+  ASSERT_NE(engine_.WaitForPrefix("bestmove"), "");
   engine_.Send("isready");
-  ASSERT_TRUE(engine_.WaitFor("readyok"));
+  ASSERT_NE(engine_.WaitForPrefix("readyok"), "");
   EXPECT_EQ(Protocol(), (std::vector<std::string>{"readyok", "bestmove", "readyok"}));
   ExpectCleanQuit();
 }
@@ -99,12 +89,12 @@ TEST_P(ThreadedCommandsTest, StopEndsTheSearchWithOneBestMove) {
   for (int round = 0; round < 3; ++round) {
     StartInfinite();
     engine_.Send("stop");
-    std::string line;
-    ASSERT_TRUE(engine_.WaitFor("bestmove", &line));
+    const std::string line = engine_.WaitForPrefix("bestmove");
+    ASSERT_NE(line, "");
     EXPECT_NE(BestMove(line), "NULL");
   }
   engine_.Send("isready");
-  ASSERT_TRUE(engine_.WaitFor("readyok"));
+  ASSERT_NE(engine_.WaitForPrefix("readyok"), "");
   EXPECT_EQ(Protocol(), (std::vector<std::string>{"bestmove", "bestmove", "bestmove", "readyok"}));
   ExpectCleanQuit();
 }
@@ -125,13 +115,13 @@ TEST_P(ThreadedCommandsTest, EndOfInputDuringTheSearchCountsAsQuit) {
 TEST_P(ThreadedCommandsTest, PonderhitHandsTheSearchToTheClock) {
   engine_.Send("position startpos moves e2e4");
   engine_.Send("go ponder wtime 2000 btime 2000");
-  ASSERT_TRUE(engine_.WaitFor("info multipv 1"));
+  ASSERT_NE(engine_.WaitForPrefix("info multipv 1"), "");
   engine_.Send("isready");
-  ASSERT_TRUE(engine_.WaitFor("readyok"));
+  ASSERT_NE(engine_.WaitForPrefix("readyok"), "");
   EXPECT_EQ(engine_.Count("bestmove"), 0) << "a ponder search waits for the ponderhit";
   engine_.Send("ponderhit");
-  std::string line;
-  ASSERT_TRUE(engine_.WaitFor("bestmove", &line, 30)) << "the clock ends the search";
+  const std::string line = engine_.WaitForPrefix("bestmove", 30);
+  ASSERT_NE(line, "") << "the clock ends the search";
   EXPECT_NE(BestMove(line), "NULL");
   EXPECT_EQ(Protocol(), (std::vector<std::string>{"readyok", "bestmove"}));
   ExpectCleanQuit();
@@ -140,10 +130,10 @@ TEST_P(ThreadedCommandsTest, PonderhitHandsTheSearchToTheClock) {
 TEST_P(ThreadedCommandsTest, UciNewGameStopsTheSearchAndResetsThePosition) {
   StartInfinite("position fen 4k3/8/8/8/8/8/3QK3/8 w - - 0 1");
   engine_.Send("ucinewgame");
-  ASSERT_TRUE(engine_.WaitFor("bestmove"));
+  ASSERT_NE(engine_.WaitForPrefix("bestmove"), "");
   engine_.Send("go depth 3");
-  std::string line;
-  ASSERT_TRUE(engine_.WaitFor("bestmove", &line));
+  const std::string line = engine_.WaitForPrefix("bestmove");
+  ASSERT_NE(line, "");
   const std::vector<std::string> startMoves = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3",
                                                "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
                                                "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
@@ -159,17 +149,18 @@ TEST_P(ThreadedCommandsTest, APositionDuringTheHoldRunsAfterTheBestMove) {
   // the search ample time to reach the hold.
   engine_.Send("position startpos");
   engine_.Send("go infinite depth 1");
-  ASSERT_TRUE(engine_.WaitFor("info multipv 1"));
+  ASSERT_NE(engine_.WaitForPrefix("info multipv 1"), "");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   engine_.Send("position startpos moves e2e4");
   engine_.Send("isready");
-  ASSERT_TRUE(engine_.WaitFor("readyok"));
+  ASSERT_NE(engine_.WaitForPrefix("readyok"), "");
   EXPECT_EQ(engine_.Count("bestmove"), 0) << "held until stop";
   engine_.Send("stop");
-  std::string first, second;
-  ASSERT_TRUE(engine_.WaitFor("bestmove", &first));
+  const std::string first = engine_.WaitForPrefix("bestmove");
+  ASSERT_NE(first, "");
   engine_.Send("go depth 3");
-  ASSERT_TRUE(engine_.WaitFor("bestmove", &second));
+  const std::string second = engine_.WaitForPrefix("bestmove");
+  ASSERT_NE(second, "");
   const std::string reply = BestMove(second);
   ASSERT_EQ(reply.size(), 4u) << second;
   EXPECT_TRUE(reply[1] == '7' || reply[1] == '8') << second << ": Black moves after e2e4";
@@ -186,14 +177,14 @@ TEST_P(ThreadedCommandsTest, AfterStallTheSearchEndsByItsOwnLimit) {
   engine_.Send("go depth 8");
   engine_.Send("stop");
   engine_.Send("isready");
-  std::string line;
-  ASSERT_TRUE(engine_.WaitFor("bestmove", &line));
-  ASSERT_TRUE(engine_.WaitFor("readyok"));
+  const std::string line = engine_.WaitForPrefix("bestmove");
+  ASSERT_NE(line, "");
+  ASSERT_NE(engine_.WaitForPrefix("readyok"), "");
   int deepest = 0;
   for (size_t i = mark_; i < engine_.Lines().size(); ++i) {
     const std::string& l = engine_.Lines()[i];
     if (StartsWith(l, "bestmove")) break;
-    if (StartsWith(l, "info multipv")) deepest = std::max<int>(deepest, int(InfoNumber(l, "depth")));
+    if (StartsWith(l, "info multipv")) deepest = std::max<int>(deepest, int(InfoValue(l, "depth")));
   }
   EXPECT_EQ(deepest, 8) << "stop is not read while the search runs";
   EXPECT_EQ(Protocol(), (std::vector<std::string>{"bestmove", "readyok"}));
@@ -204,10 +195,10 @@ TEST_P(ThreadedCommandsTest, TheSearchEndsAtTheNodeLimit) {
   constexpr long long limit = 300000;
   engine_.Send("position startpos");
   engine_.Send("go nodes " + std::to_string(limit));
-  ASSERT_TRUE(engine_.WaitFor("bestmove"));
+  ASSERT_NE(engine_.WaitForPrefix("bestmove"), "");
   long long nodes = -1;
   for (size_t i = mark_; i < engine_.Lines().size(); ++i)
-    if (StartsWith(engine_.Lines()[i], "info multipv")) nodes = InfoNumber(engine_.Lines()[i], "nodes");
+    if (StartsWith(engine_.Lines()[i], "info multipv")) nodes = InfoValue(engine_.Lines()[i], "nodes");
   EXPECT_GE(nodes, limit);
   ExpectCleanQuit();
 }
@@ -215,10 +206,12 @@ TEST_P(ThreadedCommandsTest, TheSearchEndsAtTheNodeLimit) {
 TEST_P(ThreadedCommandsTest, ADepthLimitEndsTheSearchAfterThatIteration) {
   engine_.Send("position startpos");
   engine_.Send("go depth 1");
-  ASSERT_TRUE(engine_.WaitFor("bestmove"));
-  for (size_t i = mark_; i < engine_.Lines().size(); ++i)
-    if (StartsWith(engine_.Lines()[i], "info multipv"))
-      EXPECT_EQ(InfoNumber(engine_.Lines()[i], "depth"), 1) << engine_.Lines()[i];
+  ASSERT_NE(engine_.WaitForPrefix("bestmove"), "");
+  for (size_t i = mark_; i < engine_.Lines().size(); ++i) {
+    if (StartsWith(engine_.Lines()[i], "info multipv")) {
+      EXPECT_EQ(InfoValue(engine_.Lines()[i], "depth"), 1) << engine_.Lines()[i];
+    }
+  }
   ExpectCleanQuit();
 }
 

@@ -1,16 +1,10 @@
 #include "tablebase/tablebase_engine.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "board/attack_state.h"
@@ -20,49 +14,6 @@
 #include "movegen/gen.h"
 #include "support/oracle_program.h"
 #include "support/test_position.h"
-
-extern char** environ;
-
-namespace {
-
-long SecondsNow() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec;
-}
-
-// Starts program with argv, its standard input and output on pipes.
-int Spawn(const std::vector<std::string>& args, int* toChild, int* fromChild) {
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0) return -1;
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    close(in[0]);
-    close(in[1]);
-    return -1;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  if (spawned != 0) {
-    close(in[1]);
-    close(out[0]);
-    return -1;
-  }
-  *toChild = in[1];
-  *fromChild = out[0];
-  return pid;
-}
-
-}  // namespace
 
 std::string SyzygyFolder() { return std::string(SHARED_DIR) + "/tablebases/syzygy"; }
 
@@ -74,86 +25,6 @@ std::string EngineFolder() {
 bool LibraryBuilt() {
   struct stat info;
   return stat((EngineFolder() + "/YorvexBaseLib.so").c_str(), &info) == 0;
-}
-
-EngineSession::EngineSession(const std::string& binary) {
-  signal(SIGPIPE, SIG_IGN);
-  pid_ = Spawn({binary}, &toEngine_, &fromEngine_);
-}
-
-EngineSession::~EngineSession() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  if (toEngine_ >= 0) close(toEngine_);
-  if (fromEngine_ >= 0) close(fromEngine_);
-}
-
-void EngineSession::Send(const std::string& line) {
-  if (toEngine_ < 0) return;
-  const std::string text = line + "\n";
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = write(toEngine_, text.data() + written, text.size() - written);
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      return;
-    }
-    written += size_t(n);
-  }
-}
-
-bool EngineSession::ReadLine(std::string* line, int hangGuardSeconds) {
-  const long deadline = SecondsNow() + hangGuardSeconds;
-  for (;;) {
-    const size_t end = pending_.find('\n');
-    if (end != std::string::npos) {
-      *line = pending_.substr(0, end);
-      pending_.erase(0, end + 1);
-      return true;
-    }
-    if (fromEngine_ < 0 || SecondsNow() > deadline) return false;
-    pollfd p{fromEngine_, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) continue;
-    char chunk[4096];
-    const ssize_t n = read(fromEngine_, chunk, sizeof chunk);
-    if (n <= 0) {
-      close(fromEngine_);
-      fromEngine_ = -1;
-      if (!pending_.empty()) {
-        *line = pending_;
-        pending_.clear();
-        return true;
-      }
-      return false;
-    }
-    pending_.append(chunk, size_t(n));
-  }
-}
-
-std::vector<std::string> EngineSession::ReadUntil(const std::string& prefix, int hangGuardSeconds) {
-  std::vector<std::string> lines;
-  std::string line;
-  while (ReadLine(&line, hangGuardSeconds)) {
-    lines.push_back(line);
-    if (line.rfind(prefix, 0) == 0) break;
-  }
-  return lines;
-}
-
-int EngineSession::Quit() {
-  Send("quit");
-  if (toEngine_ >= 0) close(toEngine_);
-  toEngine_ = -1;
-  std::string line;
-  while (ReadLine(&line, 300)) {
-  }
-  int status = 0;
-  int result = -1;
-  if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) result = WEXITSTATUS(status);
-  pid_ = -1;
-  return result;
 }
 
 std::vector<std::string> RunSession(const std::string& binary, const std::vector<std::string>& lines,
@@ -198,7 +69,7 @@ std::string FathomProgram() { return FindProgram("fathom"); }
 FathomAnswer Fathom(const std::string& fen) {
   FathomAnswer answer;
   int toChild, fromChild;
-  const int pid = Spawn({FathomProgram(), "--path=" + SyzygyFolder(), fen}, &toChild, &fromChild);
+  const pid_t pid = SpawnWithPipes({FathomProgram(), "--path=" + SyzygyFolder(), fen}, &toChild, &fromChild);
   if (pid < 0) return answer;
   close(toChild);
   char chunk[4096];

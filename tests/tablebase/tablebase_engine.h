@@ -1,12 +1,13 @@
 // What the tablebase tests of the engine binary share: where the tables and
-// the library are, an engine session on pipes that can be fed move by move, and
-// Debian's fathom command as the Syzygy oracle.
+// the library are, whole sessions of the engine, and Debian's fathom command as
+// the Syzygy oracle.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "board/position.h"
+#include "support/engine_session.h"
 
 // The Syzygy tables of the shared data folder.
 std::string SyzygyFolder();
@@ -14,29 +15,6 @@ std::string SyzygyFolder();
 std::string EngineFolder();
 // The library beside the engine binary exists.
 bool LibraryBuilt();
-
-// The engine (or a copy of it) on pipes. Lines are read as they come.
-class EngineSession {
- public:
-  explicit EngineSession(const std::string& binary);
-  ~EngineSession();
-  EngineSession(const EngineSession&) = delete;
-  EngineSession& operator=(const EngineSession&) = delete;
-
-  bool Running() const { return pid_ > 0; }
-  void Send(const std::string& line);
-  // Every line up to and including the first that starts with prefix; stops
-  // early (without it) when the engine ends or the hang guard runs out.
-  std::vector<std::string> ReadUntil(const std::string& prefix, int hangGuardSeconds = 300);
-  // Sends quit and waits; the exit status, -1 if it did not exit normally.
-  int Quit();
-
- private:
-  bool ReadLine(std::string* line, int hangGuardSeconds);
-  int pid_ = -1;
-  int toEngine_ = -1, fromEngine_ = -1;
-  std::string pending_;
-};
 
 // Sends every line, then quit; everything printed up to the exit.
 std::vector<std::string> RunSession(const std::string& binary, const std::vector<std::string>& lines,
