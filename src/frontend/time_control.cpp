@@ -67,6 +67,17 @@ bool IsLimitKeyword(const Word& w) {
   return false;
 }
 
+// The parallel search ends when its threads see SearchHalted; a stop from outside the
+// root search (depth 0) also waits for them. A single-threaded search unwinds to its driver.
+void EndRunningSearch(int depth) {
+  if (RuzivurMode) {
+    SearchHalted = true;
+    if (depth == 0) StopAllThreads();
+    return;
+  }
+  if (SearchActive) throw SearchHaltSignal{};
+}
+
 // A depth, node count or mate limit, reached while pondering or analysing infinitely,
 // ends the search but keeps the best move back until stop or ponderhit, as the protocol
 // requires; otherwise it is an ordinary stop.
@@ -76,12 +87,7 @@ void EndAtLimit(int depth) {
     return;
   }
   InputBlocked = true;
-  if (RuzivurMode) {
-    SearchHalted = true;
-    if (depth == 0) StopAllThreads();
-    return;
-  }
-  if (SearchActive) throw SearchHaltSignal{};
+  EndRunningSearch(depth);
 }
 
 bool MateLimitReached() {
@@ -254,14 +260,7 @@ void HaltSearch(int depth, int reason) {
   Pondering = false;
   InfiniteSearch = false;
   InputBlocked = true;
-  if (RuzivurMode) {
-    // The parallel search ends when its threads see this flag; a stop from outside the
-    // root search also waits for them.
-    SearchHalted = true;
-    if (depth == 0) StopAllThreads();
-    return;
-  }
-  if (SearchActive) throw SearchHaltSignal{};
+  EndRunningSearch(depth);
 }
 
 void Ponderhit() {
