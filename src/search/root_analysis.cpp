@@ -66,13 +66,10 @@ template <Color Us>
 int AnalysisRootSearch(Position* pos, int alpha, int beta, int depth) {
   if (MultiPV != 1) return MultiPVRootSearch<Us>(pos, depth);
   ReportIterationStart(depth);
-  int count = 0;
-  for (; RootMoves[count].move != NoMove; ++count) RootMoves[count].move &= MoveIdentityMask;
+  const int count = RootMoveCount();
   alpha = std::max(alpha, -MateValue);
   beta = std::min(beta, MateValue);
   const int initialAlpha = alpha;
-  const uint64_t key = pos->state->key;
-  const uint8_t age = pos->state->age;
   int best = NoValueYet;
 
   for (int i = 0; i < count; ++i) {
@@ -107,15 +104,10 @@ int AnalysisRootSearch(Position* pos, int alpha, int beta, int depth) {
     UnmakeColor<Us>(pos, m);
     if (Stopped(pos)) return 0;
 
-    RootMoves[i].score = v > alpha ? v : initialAlpha;
-    RootMoves[i].nodes = pos->nodes - nodesBefore;
+    RecordRootMove(i, v, alpha, initialAlpha, pos->nodes - nodesBefore);
     if (v > best) {
       if (v > alpha) {
-        StoreLower(key, m, depth, v, TTLowerPV, age);
-        RootBestMove = m;
-        RootScore = v;
-        RootDepth = depth;
-        if (v < beta) ReportRoot(pos, initialAlpha, v, beta);
+        NewRootBest(pos, m, v, depth, initialAlpha, beta);
       }
       best = v;
     }
@@ -123,16 +115,8 @@ int AnalysisRootSearch(Position* pos, int alpha, int beta, int depth) {
     if (v >= beta) break;
   }
 
-  SortRootMoves(count);
-  RootDepth = depth;
   // A value over the listed moves only is not the position's value.
-  if (!(NoClock && SearchMoves)) {
-    if (best <= initialAlpha)
-      StoreUpper(key, depth, initialAlpha, TTUpperPV, age);
-    else if (best < beta)
-      StoreExact(key, RootBestMove, depth, best, TTExact, age);
-  }
-  ReportRoot(pos, initialAlpha, best, beta);
+  FinishRootIteration(pos, count, depth, initialAlpha, best, beta, !(NoClock && SearchMoves));
   return best;
 }
 

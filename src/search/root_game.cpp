@@ -120,13 +120,10 @@ void RootIterate(Position* pos) {
 template <Color Us>
 int RootSearch(Position* pos, int alpha, int beta, int depth) {
   ReportIterationStart(depth);
-  int count = 0;
-  for (; RootMoves[count].move != NoMove; ++count) RootMoves[count].move &= MoveIdentityMask;
+  const int count = RootMoveCount();
   alpha = std::max(alpha, -MateValue);
   beta = std::min(beta, MateValue);
   const int initialAlpha = alpha;
-  const uint64_t key = pos->state->key;
-  const uint8_t age = pos->state->age;
   int best = NoValueYet;
 
   for (int i = 0; i < count; ++i) {
@@ -157,15 +154,10 @@ int RootSearch(Position* pos, int alpha, int beta, int depth) {
     UnmakeColor<Us>(pos, m);
     if (Stopped(pos)) return 0;
 
-    RootMoves[i].score = v > alpha ? v : initialAlpha;
-    RootMoves[i].nodes = pos->nodes - nodesBefore;
+    RecordRootMove(i, v, alpha, initialAlpha, pos->nodes - nodesBefore);
     if (v > best) {
       if (v > alpha) {
-        StoreLower(key, m, depth, v, TTLowerPV, age);
-        RootBestMove = m;
-        RootScore = v;
-        RootDepth = depth;
-        if (v < beta) ReportRoot(pos, initialAlpha, v, beta);
+        NewRootBest(pos, m, v, depth, initialAlpha, beta);
         const bool dropped = v < PrevIterationScore - 25;
         IterationBadScore = dropped;
         if (dropped) RootEasy = false;
@@ -181,13 +173,7 @@ int RootSearch(Position* pos, int alpha, int beta, int depth) {
     if (v >= beta) break;
   }
 
-  SortRootMoves(count);
-  RootDepth = depth;
-  if (best <= initialAlpha)
-    StoreUpper(key, depth, initialAlpha, TTUpperPV, age);
-  else if (best < beta)
-    StoreExact(key, RootBestMove, depth, best, TTExact, age);
-  ReportRoot(pos, initialAlpha, best, beta);
+  FinishRootIteration(pos, count, depth, initialAlpha, best, beta, true);
   return best;
 }
 

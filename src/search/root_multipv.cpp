@@ -100,8 +100,7 @@ int MultiPVRootSearch(Position* pos, int depth) {
   PublishLines(nullptr, 0);
   ReportIterationStart(depth);
 
-  int count = 0;
-  for (; RootMoves[count].move != NoMove; ++count) RootMoves[count].move &= MoveIdentityMask;
+  const int count = RootMoveCount();
   const uint64_t key = pos->state->key;
   const uint8_t age = pos->state->age;
   const int wanted = MultiPV;

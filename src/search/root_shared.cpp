@@ -7,7 +7,9 @@
 #include "search/control.h"
 #include "search/driver_hooks.h"
 #include "search/node_common.h"
+#include "search/root_moves.h"
 #include "search/root_results.h"
+#include "tables/tt.h"
 
 Window AspirationWindow(int score) {
   Window w{score - AspirationStart, score + AspirationStart};
@@ -30,6 +32,40 @@ bool PassesProbes(Position* pos, int bound, int depth, bool check) {
     v = -SearchPV<~Us>(pos, -bound - 1, -bound, depth - step, check);
   }
   return v > bound;
+}
+
+int RootMoveCount() {
+  int count = 0;
+  for (; RootMoves[count].move != NoMove; ++count) RootMoves[count].move &= MoveIdentityMask;
+  return count;
+}
+
+void RecordRootMove(int index, int value, int alpha, int initialAlpha, uint64_t nodes) {
+  RootMoves[index].score = value > alpha ? value : initialAlpha;
+  RootMoves[index].nodes = nodes;
+}
+
+void NewRootBest(Position* pos, Move m, int value, int depth, int initialAlpha, int beta) {
+  StoreLower(pos->state->key, m, depth, value, TTLowerPV, pos->state->age);
+  RootBestMove = m;
+  RootScore = value;
+  RootDepth = depth;
+  if (value < beta) ReportRoot(pos, initialAlpha, value, beta);
+}
+
+void FinishRootIteration(Position* pos, int count, int depth, int initialAlpha, int best, int beta,
+                         bool storeBound) {
+  SortRootMoves(count);
+  RootDepth = depth;
+  if (storeBound) {
+    const uint64_t key = pos->state->key;
+    const uint8_t age = pos->state->age;
+    if (best <= initialAlpha)
+      StoreUpper(key, depth, initialAlpha, TTUpperPV, age);
+    else if (best < beta)
+      StoreExact(key, RootBestMove, depth, best, TTExact, age);
+  }
+  ReportRoot(pos, initialAlpha, best, beta);
 }
 
 int64_t SearchElapsed() { return NowMicros() - SearchStartTime; }

@@ -61,6 +61,18 @@ constexpr int ProbeMinDepth = 16;
 template <Color Us>
 bool PassesProbes(Position* pos, int bound, int depth, bool check);
 
+// One iteration's root moves, their flags masked off; how many there are.
+int RootMoveCount();
+// A root move's list entry after its search: its value, or the window's lower end when it
+// did not beat alpha, and the nodes it took.
+void RecordRootMove(int index, int value, int alpha, int initialAlpha, uint64_t nodes);
+// A root move that beat alpha becomes the iteration's best: stored, kept and reported.
+void NewRootBest(Position* pos, Move m, int value, int depth, int initialAlpha, int beta);
+// The end of an iteration: the list sorted, the root's bound stored when storeBound, the
+// final report.
+void FinishRootIteration(Position* pos, int count, int depth, int initialAlpha, int best, int beta,
+                         bool storeBound);
+
 // Microseconds since the search started.
 int64_t SearchElapsed();
 
