@@ -12,6 +12,7 @@
 #include "board/make.h"
 #include "board/movetext.h"
 #include "movegen/gen.h"
+#include "movegen/position_tools.h"
 #include "support/oracle_program.h"
 #include "support/test_position.h"
 
@@ -103,39 +104,9 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 std::string FenOf(const Position* pos) {
-  std::string fen;
-  for (int rank = 7; rank >= 0; --rank) {
-    int gap = 0;
-    for (int file = 0; file < 8; ++file) {
-      const uint8_t p = pos->board[rank * 8 + file];
-      if (!p) {
-        ++gap;
-        continue;
-      }
-      if (gap) fen += char('0' + gap);
-      gap = 0;
-      fen += PieceLetters[p];
-    }
-    if (gap) fen += char('0' + gap);
-    if (rank) fen += '/';
-  }
-  fen += pos->whiteToMove ? " w " : " b ";
-  const uint8_t c = pos->state->castling;
-  std::string rights;
-  if (c & 1) rights += 'K';
-  if (c & 2) rights += 'Q';
-  if (c & 4) rights += 'k';
-  if (c & 8) rights += 'q';
-  fen += rights.empty() ? "-" : rights;
-  const int ep = pos->state->epSquare;
-  fen += ' ';
-  if (ep) {
-    fen += char('a' + (ep & 7));
-    fen += char('1' + (ep >> 3));
-  } else {
-    fen += '-';
-  }
-  return fen + " 0 1";
+  const std::string fen = position_tools::WriteFen(pos);  // ends with the fifty-move count and move number 1
+  const size_t clocks = fen.rfind(' ', fen.rfind(' ') - 1);
+  return fen.substr(0, clocks) + " 0 1";
 }
 
 bool PlayedToMate(const std::string& fen, const std::vector<std::string>& moves) {
