@@ -28,8 +28,6 @@ std::string MoveOf(const std::string& bestmoveLine) {
   return w.size() >= 2 ? w[1] : "";
 }
 
-int CountBestMoves(const EngineSession& e) { return int(e.LinesStartingWith("bestmove ").size()); }
-
 TEST(DriverPipeTest, InfiniteSearchAnswersIsReadyAndWaitsForStop) {
   EngineSession engine;
   ASSERT_TRUE(engine.Started());
@@ -38,13 +36,13 @@ TEST(DriverPipeTest, InfiniteSearchAnswersIsReadyAndWaitsForStop) {
   ASSERT_NE(engine.WaitFor(IsPVLine), "");
   engine.Send("isready");
   ASSERT_EQ(engine.WaitForPrefix("readyok"), "readyok");
-  EXPECT_EQ(CountBestMoves(engine), 0) << "an infinite search must not end by itself";
+  EXPECT_EQ(engine.Count("bestmove "), 0) << "an infinite search must not end by itself";
   engine.Send("stop");
   const std::string best = engine.WaitFor(IsBestMove);
   EXPECT_TRUE(StartMoves.count(MoveOf(best))) << best;
   engine.Send("quit");
   EXPECT_EQ(engine.Finish(), 0);
-  EXPECT_EQ(CountBestMoves(engine), 1);
+  EXPECT_EQ(engine.Count("bestmove "), 1);
 }
 
 // A depth limit ends the search, but under infinite or ponder the best move still waits.
@@ -66,7 +64,7 @@ TEST(DriverPipeTest, DepthLimitUnderInfiniteOrPonderKeepsTheBestMoveBack) {
         << c.go;
     engine.Send("isready");
     ASSERT_EQ(engine.WaitForPrefix("readyok"), "readyok");
-    EXPECT_EQ(CountBestMoves(engine), 0) << c.go;
+    EXPECT_EQ(engine.Count("bestmove "), 0) << c.go;
     engine.Send(c.release);
     EXPECT_TRUE(StartMoves.count(MoveOf(engine.WaitFor(IsBestMove)))) << c.go;
     EXPECT_EQ(engine.Finish(), 0);
@@ -81,7 +79,7 @@ TEST(DriverPipeTest, PonderhitLetsTheClockEndThePonderSearch) {
   ASSERT_NE(engine.WaitFor(IsPVLine), "");
   engine.Send("isready");
   ASSERT_EQ(engine.WaitForPrefix("readyok"), "readyok");
-  EXPECT_EQ(CountBestMoves(engine), 0) << "pondering must not end by the clock";
+  EXPECT_EQ(engine.Count("bestmove "), 0) << "pondering must not end by the clock";
   engine.Send("ponderhit");
   const std::string best = engine.WaitFor(IsBestMove);
   const std::vector<std::string> w = Words(best);
@@ -98,7 +96,7 @@ TEST(DriverPipeTest, QuitDuringASearchPrintsTheBestMoveAndExitsCleanly) {
   engine.Send("quit");
   EXPECT_EQ(engine.Finish(), 0);
   EXPECT_FALSE(engine.hung());
-  ASSERT_EQ(CountBestMoves(engine), 1);
+  ASSERT_EQ(engine.Count("bestmove "), 1);
   EXPECT_TRUE(StartMoves.count(MoveOf(engine.LinesStartingWith("bestmove ")[0])));
 }
 
@@ -166,13 +164,13 @@ TEST(DriverPipeTest, CommandsDuringTheHoldRunAfterTheBestMove) {
   engine.Send("go depth 2");
   engine.Send("isready");
   ASSERT_EQ(engine.WaitForPrefix("readyok"), "readyok");
-  EXPECT_EQ(CountBestMoves(engine), 0);
+  EXPECT_EQ(engine.Count("bestmove "), 0);
   engine.Send("stop");
   const std::string first = engine.WaitFor(IsBestMove);
   EXPECT_TRUE(StartMoves.count(MoveOf(first))) << "the held move belongs to the old root: " << first;
   EXPECT_EQ(MoveOf(engine.WaitFor(IsBestMove)), OnlyMove) << "the kept go searches the new root";
   EXPECT_EQ(engine.Finish(), 0);
-  EXPECT_EQ(CountBestMoves(engine), 2);
+  EXPECT_EQ(engine.Count("bestmove "), 2);
 }
 
 // After a deep search the table's exact entry for a clearly best move is played without a
