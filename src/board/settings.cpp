@@ -32,6 +32,7 @@ int32_t TripleDefiniteProbeDepthHalfPly = 40;
 int32_t TripleDefiniteProbeHeight = 5;
 char LibraryFolder[LibraryBufferSize];
 char LoadOnWeakProbe[ComboBufferSize] = "AllWays";
+char SyzygyPath[FolderBufferSize];
 
 int32_t BishopPairScale = 45;
 int32_t PawnScale = 100;

@@ -42,6 +42,8 @@ extern int32_t TripleDefiniteProbeDepthHalfPly;
 extern int32_t TripleDefiniteProbeHeight;
 extern char LibraryFolder[LibraryBufferSize];
 extern char LoadOnWeakProbe[ComboBufferSize];
+// One folder or a ':' list, for both kinds of bases at once.
+extern char SyzygyPath[FolderBufferSize];
 
 // Evaluation: material scales (centipawns) and weights (1024ths). The four bishop
 // scales carry a suffix so they do not collide with the piece codes of the same name.

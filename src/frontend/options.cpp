@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <strings.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -119,6 +121,10 @@ constexpr OptionRecord Options[OptionCount + 1] = {
     Check("TryLargePages", General, IciCheck, false, &TryLargePages, ResizeHash),
     Check("SendHash", Other, IciCheck, false, &SendHash),
     Check("UCI_Chess960", Other, IciCheck, false, &UCI_Chess960),
+    // The names match runners and GUIs send: the same thread count, and one folder list
+    // for both kinds of bases.
+    Spin("Threads", General, IciSpin, 1, 16, 4, &RuzivurCPUsSizings, StartThreadsHandler),
+    Text("SyzygyPath", Bases, UciString, IciString, SyzygyPath, FolderBufferSize, SyzygyPathHandler),
     {"", "", UciEndOfTable, IciNotListed, 0, 0, 0, nullptr, 0, nullptr},
 };
 static_assert(Options[OptionCount].uciType == UciEndOfTable && Options[OptionCount - 1].name[0] != 0,
@@ -160,6 +166,11 @@ void LineBuilder::Add(const char* format, ...) {
   if (length >= sizeof(text)) length = sizeof(text) - 1;
 }
 
+// The thread count starts as the processor count, and the listings say so.
+int32_t ListedDefault(const OptionRecord* o) {
+  return o->variable == &RuzivurCPUsSizings ? ProcessorCount() : o->defaultValue;
+}
+
 }  // namespace
 
 void SetOptionDefaults() {
@@ -175,7 +186,6 @@ void SetOptionDefaults() {
       CopyBounded(static_cast<char*>(o->variable), o->capacity, ComboValues(o->uciType)[0]);
     }
   }
-  // The listing keeps 4; the engine starts with one thread per processor.
   RuzivurCPUsSizings = ProcessorCount();
 }
 
@@ -188,7 +198,7 @@ void ListUci() {
     LineBuilder line;
     line.Add("option name %s type %s", o->name, UciTypeNames[o->uciType]);
     switch (o->uciType) {
-      case UciSpin: line.Add(" min %d max %d default %d", o->min, o->max, o->defaultValue); break;
+      case UciSpin: line.Add(" min %d max %d default %d", o->min, o->max, ListedDefault(o)); break;
       case UciCheck: line.Add(" default %s", o->defaultValue ? "true" : "false"); break;
       case UciString: line.Add(" default NULL"); break;
       case UciButton: break;
@@ -212,7 +222,7 @@ void ListIci() {
     LineBuilder line;
     line.Add("opt %s %s %s", o->name, o->category, IciTypeNames[o->iciType]);
     if (o->iciType == IciSpin || o->iciType == IciBinary) {
-      line.Add(" %d %d %d", o->min, o->max, o->defaultValue);
+      line.Add(" %d %d %d", o->min, o->max, ListedDefault(o));
     } else if (o->iciType == IciCheck) {
       line.Add(" %s", o->defaultValue ? "true" : "false");
     } else if (o->iciType >= IciComboWeakProbe) {
@@ -235,15 +245,20 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+// Option names and values are not case sensitive.
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
 // An exact name wins; otherwise the first record where one name is a prefix of the other.
 const OptionRecord* FindOption(std::string_view name) {
   if (name.empty()) return nullptr;
   for (const OptionRecord* o = Options; o->uciType != UciEndOfTable; ++o)
-    if (name == o->name) return o;
+    if (SameText(name, o->name)) return o;
   for (const OptionRecord* o = Options; o->uciType != UciEndOfTable; ++o) {
     std::string_view recordName(o->name);
     size_t common = name.size() < recordName.size() ? name.size() : recordName.size();
-    if (name.substr(0, common) == recordName.substr(0, common)) return o;
+    if (SameText(name.substr(0, common), recordName.substr(0, common))) return o;
   }
   return nullptr;
 }
@@ -283,8 +298,8 @@ void SetSpin(const OptionRecord* o, std::string_view valueText) {
 void SetCheck(const OptionRecord* o, std::string_view valueText) {
   uint8_t* variable = static_cast<uint8_t*>(o->variable);
   if (!variable) return;
-  bool isFalse = valueText == "false";
-  bool isTrue = valueText == "true";
+  bool isFalse = SameText(valueText, "false");
+  bool isTrue = SameText(valueText, "true");
   if (isFalse || isTrue) {
     if ((*variable != 0) == isTrue) {
       SendOutput("info string Optional %s allready %s\n", o->name, isTrue ? "true" : "false");
@@ -299,6 +314,12 @@ void SetCheck(const OptionRecord* o, std::string_view valueText) {
 void SetText(const OptionRecord* o, std::string_view valueText) {
   char* buffer = static_cast<char*>(o->variable);
   if (!buffer) return;
+  // A combo value in any case is stored in the listed spelling, which the handlers read.
+  if (IsCombo(o->uciType)) {
+    const char* const* values = ComboValues(o->uciType);
+    for (int i = 0; i < 3; ++i)
+      if (SameText(valueText, values[i])) valueText = values[i];
+  }
   CopyBounded(buffer, o->capacity, valueText);
   SendOutput("info string Optional %s %s\n", o->name, buffer);
   if (o->handler) o->handler(1);

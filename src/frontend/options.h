@@ -34,15 +34,16 @@ struct OptionRecord {
   OptionHandler handler;
 };
 
-constexpr int OptionCount = 58;
+// The 58 of the engine's own table, then Threads and SyzygyPath.
+constexpr int OptionCount = 60;
 // The records, then one with uciType UciEndOfTable.
 extern const OptionRecord Options[OptionCount + 1];
 
 // The three values of a combo type, the first being its default.
 const char* const* ComboValues(int32_t uciType);
 
-// Puts every option variable to its listed default, and RuzivurCPUsSizings to the
-// processor count.
+// Puts every option variable to its listed default; the thread count (RuzivurCPUsSizings
+// and Threads) is the processor count.
 void SetOptionDefaults();
 
 // Answers to uci and ici.

@@ -3,12 +3,16 @@
 #include <sched.h>
 #include <unistd.h>
 
-int ProcessorCount() {
+int MachineProcessorCount() {
   int count = 0;
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) count = CPU_COUNT(&allowed);
   if (count <= 0) count = int(sysconf(_SC_NPROCESSORS_ONLN));
-  if (count < 1) count = 1;
+  return count < 1 ? 1 : count;
+}
+
+int ProcessorCount() {
+  const int count = MachineProcessorCount();
   return count < ProcessorCountLimit ? count : ProcessorCountLimit;
 }

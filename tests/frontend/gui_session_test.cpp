@@ -1,6 +1,8 @@
 // The engine as a GUI sees it: the real binary on pipes.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -19,7 +21,7 @@ const char* const ExpectedUciOptions[] = {
     "option name PVHash type spin min 1 max 1024 default 2",
     "option name EvalHash type spin min 1 max 1048576 default 256",
     "option name RuzivurMode type check default true",
-    "option name RuzivurCPUsSizings type spin min 1 max 16 default 4",
+    "option name RuzivurCPUsSizings type spin min 1 max 16 default %threads",
     "option name Ponder type check default false",
     "option name VerifyNullMove type check default true",
     "option name AllowInstantMoveFromHash type check default true",
@@ -71,9 +73,26 @@ const char* const ExpectedUciOptions[] = {
     "option name TryLargePages type check default false",
     "option name SendHash type check default false",
     "option name UCI_Chess960 type check default false",
+    "option name Threads type spin min 1 max 16 default %threads",
+    "option name SyzygyPath type string default NULL",
 };
 constexpr size_t OptionLines = sizeof(ExpectedUciOptions) / sizeof(ExpectedUciOptions[0]);
-static_assert(OptionLines == 58);
+static_assert(OptionLines == 60);
+
+// The thread count the engine starts with: one per processor it may run on, at most 16.
+int StartingThreads() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  int count = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+  return std::clamp(count, 1, 16);
+}
+
+// An expected line with the starting thread count in place of its marker.
+std::string Expected(std::string line) {
+  const size_t at = line.find("%threads");
+  if (at != std::string::npos) line.replace(at, 8, std::to_string(StartingThreads()));
+  return line;
+}
 
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
   return size_t(std::find(lines.begin(), lines.end(), line) - lines.begin());
@@ -130,7 +149,7 @@ TEST(GuiSession, UciListsIdentityEveryOptionAndUciok) {
   ASSERT_LT(id, lines.size()) << run.output;
   ASSERT_GE(lines.size(), id + 4 + OptionLines + 1);
   for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(lines[id + i].rfind("id ", 0), 0u) << lines[id + i];
-  for (size_t i = 0; i < OptionLines; ++i) EXPECT_EQ(lines[id + 4 + i], ExpectedUciOptions[i]);
+  for (size_t i = 0; i < OptionLines; ++i) EXPECT_EQ(lines[id + 4 + i], Expected(ExpectedUciOptions[i]));
   EXPECT_EQ(lines[id + 4 + OptionLines], "uciok");
   EXPECT_EQ(lines.size(), id + 4 + OptionLines + 1) << "nothing follows uciok";
 }
@@ -143,13 +162,16 @@ TEST(GuiSession, IciListsCategoriesAndOptionsWithoutPonder) {
   ASSERT_LT(start, lines.size()) << run.output;
   const char* header[] = {"ici-echo", "id Tarnwick K07qd x64", "sc General", "sc YorvexBases",
                           "sc Evaluation", "sc Timing", "sc Other"};
-  ASSERT_GE(lines.size(), start + 7 + 57 + 1);
+  ASSERT_GE(lines.size(), start + 7 + 59 + 1);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(lines[start + i], header[i]);
-  for (size_t i = start + 7; i < start + 7 + 57; ++i) {
+  for (size_t i = start + 7; i < start + 7 + 59; ++i) {
     EXPECT_EQ(lines[i].rfind("opt ", 0), 0u) << lines[i];
     EXPECT_NE(lines[i].rfind("opt Ponder ", 0), 0u) << lines[i];
   }
-  EXPECT_EQ(lines[start + 7 + 57], "iciok");
+  EXPECT_EQ(lines[start + 7 + 59], "iciok");
+  // The two options of the ecosystem follow the engine's own.
+  EXPECT_EQ(lines[start + 7 + 57], Expected("opt Threads General spin 1 16 %threads"));
+  EXPECT_EQ(lines[start + 7 + 58], "opt SyzygyPath YorvexBases string");
   // One line of each listing form, in place.
   const char* samples[] = {
       "opt Hash General spin 1 65536 32",
@@ -167,7 +189,7 @@ TEST(GuiSession, IciListsCategoriesAndOptionsWithoutPonder) {
   };
   for (const char* sample : samples) EXPECT_EQ(Count(lines, sample), 1u) << sample;
   // Ponder is the eighth record; the ici listing goes straight from the seventh to the ninth.
-  EXPECT_EQ(lines[start + 7 + 6], "opt RuzivurCPUsSizings General spin 1 16 4");
+  EXPECT_EQ(lines[start + 7 + 6], Expected("opt RuzivurCPUsSizings General spin 1 16 %threads"));
   EXPECT_EQ(lines[start + 7 + 7], "opt VerifyNullMove Other check true");
 }
 

@@ -147,7 +147,9 @@ TEST_F(SetOptionTest, CheckValues) {
       {"Ponder value yes", "info string Optional Ponder true\n", 1},
       {"Ponder value false", "info string Optional Ponder false\n", 0},
       {"Ponder value false", "info string Optional Ponder allready false\n", 0},
-      {"Ponder value TRUE", "info string Optional Ponder false\n", 0},
+      // Check values match in any case.
+      {"Ponder value TRUE", "info string Optional Ponder true\n", 1},
+      {"Ponder value False", "info string Optional Ponder false\n", 0},
       {"Ponder value", "info string Optional Ponder false\n", 0},
   };
   for (const Case& c : cases) {
