@@ -1,15 +1,38 @@
 #include "frontend/go_command.h"
 
+#include <cstring>
+
 #include "board/fen.h"
 #include "frontend/command_loop.h"
 #include "frontend/kept_commands.h"
+#include "frontend/perft_command.h"
 #include "frontend/reports.h"
+#include "platform/output.h"
 #include "search/driver.h"
 #include "search/driver_hooks.h"
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// "go perft N", as most engines spell perft: the text after "perft", or null.
+const char* PerftDepthText(const char* line) {
+  const char* p = line + 2;
+  while (IsBlank(*p)) ++p;
+  if (std::strncmp(p, "perft", 5) != 0 || (p[5] != 0 && !IsBlank(p[5]))) return nullptr;
+  return p + 5;
+}
+
+}  // namespace
+
 void GoCommand(Position* pos, const char* line) {
+  if (const char* depthText = PerftDepthText(line)) return PerftCommand(pos, depthText);
   ParseGo(pos, line);
-  if (!PositionValid) return;
+  // A GUI waits for its best move, also on a position that was refused.
+  if (!PositionValid) {
+    SendOutput("bestmove NULL\n");
+    return;
+  }
   SearchDriver(pos);
   RunKeptCommands(pos);
 }

@@ -163,12 +163,17 @@ TEST(GoTest, AnUnknownWordEndsTheEngine) {
   EXPECT_EQ(run.output.find("bestmove"), std::string::npos);
 }
 
-TEST(GoTest, AGoWithoutAValidPositionPrintsNothing) {
-  const EngineRun run = RunEngine("position fen 8/8/8/8/8/8/8/K7 w - - 0 1\ngo depth 2\nisready\n");
+// A GUI waits for its best move: on a refused position it comes at once, with no search.
+TEST(GoTest, AGoWithoutAValidPositionIsAnsweredWithNoMove) {
+  const EngineRun run = RunEngine("position fen 8/8/8/8/8/8/8/K7 w - - 0 1\ngo depth 2\nisready\n"
+                                  "go infinite\nisready\n");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output.find("bestmove"), std::string::npos);
+  std::vector<std::string> lines = run.Lines();
+  const auto refused = std::find(lines.begin(), lines.end(), "info string errore posizionale: re nero != 1");
+  ASSERT_NE(refused, lines.end()) << run.output;
+  const std::vector<std::string> expected = {"bestmove NULL", "readyok", "bestmove NULL", "readyok"};
+  EXPECT_EQ(std::vector<std::string>(refused + 1, lines.end()), expected);
   EXPECT_EQ(run.output.find("info multipv"), std::string::npos);
-  EXPECT_NE(run.output.find("readyok"), std::string::npos);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST(PositionCommandProcess, IllegalMovesAreFatal) {
 }
 
 // Each broken rule is reported, the engine keeps answering, and a go on that position
-// starts no search and prints nothing.
+// starts no search and is answered at once with no move.
 TEST(PositionCommandProcess, ValidationFailuresKeepEngineRunning) {
   const auto cases = RuleBreakingPositions();
   std::string input = "isready\n";
@@ -251,6 +251,7 @@ TEST(PositionCommandProcess, ValidationFailuresKeepEngineRunning) {
     input += "position fen " + fen + "\nisready\ngo depth 1\nisready\n";
     expected.push_back("info string errore posizionale: " + message);
     expected.push_back("readyok");
+    expected.push_back("bestmove NULL");
     expected.push_back("readyok");
   }
   input += "quit\n";
