@@ -13,7 +13,9 @@
 #include "board/settings.h"
 #include "eval/evaluate.h"
 #include "movegen/gen.h"
+#include "movegen/perft.h"
 #include "movegen/picker.h"
+#include "platform/cpu_count.h"
 #include "platform/output.h"
 #include "platform/process_clock.h"
 #include "search/control.h"
@@ -46,6 +48,13 @@ struct LineBuilder {
   }
 };
 
+// The process's share of all processors over the search, in permille.
+int CpuLoad(int64_t cpuMillis, int64_t wallMillis) {
+  if (wallMillis <= 0 || cpuMillis <= 0) return 0;
+  const int64_t load = 1000 * cpuMillis / (wallMillis * MachineProcessorCount());
+  return int(std::min<int64_t>(load, 1000));
+}
+
 bool KeySeen(const uint64_t* keys, int count, uint64_t key) {
   for (int i = 0; i < count; ++i)
     if (keys[i] == key) return true;
@@ -74,6 +83,19 @@ Move PonderMove(Position* pos, Move best) {
   const bool legal = MoverKingSafe(pos);
   Unmake(pos, reply);
   return legal ? reply : NoMove;
+}
+
+// Attack fields computed.
+bool HasLegalMove(Position* pos) {
+  Move list[PerftListSize];
+  Move* end = PseudoLegalAfterAttacks(pos, list);
+  for (Move* m = list; m < end; ++m) {
+    Make(pos, *m);
+    const bool legal = MoverKingSafe(pos);
+    Unmake(pos, *m);
+    if (legal) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -108,14 +130,32 @@ void ReportTime(Position* pos, int64_t elapsed) {
            NodesPerSecond(nodes, millis));
   if (hashFull) line.Add(" hashfull %d", hashFull);
   if (hits) line.Add(" tbhits %" PRIu64, hits);
-  line.Add(" cpuload %d\n", millis > 0 ? int(1000 * cpu / millis) : 0);
+  line.Add(" cpuload %d\n", CpuLoad(cpu, millis));
   SendOutput("%s", line.text);
 }
 
-int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capacity) {
+namespace {
+
+int Occurrences(const uint64_t* keys, int count, uint64_t key) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) n += keys[i] == key;
+  return n;
+}
+
+// Plies to the mate a score announces; past them the line cannot be the mate's.
+int MatePlies(int score) {
+  if (score > MateReportThreshold) return (MateValue - score) / 64;
+  if (score < -MateReportThreshold) return (MateValue + score) / 64;
+  return MaxPVMoves;
+}
+
+}  // namespace
+
+int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capacity, int score) {
   uint64_t keys[MaxPVMoves + 1];
   Move made[MaxPVMoves];
   int keyCount = 0, moves = 0;
+  const int most = std::clamp(MatePlies(score), 1, MaxPVMoves);
   size_t used = 0;
   text[0] = 0;
   keys[keyCount++] = pos->state->key;
@@ -136,13 +176,14 @@ int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capaci
     }
     used += size_t(n);
 
+    // Where the game would end, the line ends: mate or stalemate, the fifty-move rule, a
+    // repetition within the line or a third occurrence counting the game before the root.
     const uint64_t key = pos->state->key;
-    if (KeySeen(keys, keyCount, key)) break;
+    if (moves >= most || !HasLegalMove(pos) || pos->state->fifty >= 100) break;
+    if (KeySeen(keys, keyCount, key) || Occurrences(GameKeys, GameKeyCount, key) >= 2) break;
     keys[keyCount++] = key;
     // Each further move is made, so the key history must keep room for it.
-    if (keyCount > MaxPVMoves || pos->state->fifty > 100 ||
-        pos->keyCount + 1 >= uint64_t(KeyHistorySize))
-      break;
+    if (keyCount > MaxPVMoves || pos->keyCount + 1 >= uint64_t(KeyHistorySize)) break;
     Move next = PVHashMove(key);
     if (next == NoMove) next = TTMove(key);
     if (next == NoMove || !IsPseudoLegal(pos, next)) break;
@@ -158,6 +199,9 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
   const uint64_t hits = SearchTBHits(pos);
   const int64_t millis = elapsed / 1000;
   const int64_t nps = NodesPerSecond(nodes, millis);
+  const int deepest = IterationSelDepth();
+  // Sampled where the node count says: the same search reports the same fill.
+  const int hashFull = DoHashFull ? HashFull(nodes) : 0;
 
   PVLine single[2] = {{RootBestMove, score, lower, upper, RootDepth}, {}};
   const bool many = MultiPV > 1 && MultiPVSearchRunning;
@@ -167,7 +211,7 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
   for (int i = 0; i < count && lines[i].move != NoMove; ++i) {
     const PVLine& slot = lines[i];
     char pv[2048];
-    PrincipalVariationText(pos, slot.move, pv, sizeof pv);
+    PrincipalVariationText(pos, slot.move, pv, sizeof pv, slot.score);
     char scoreText[16];
     ScoreText(slot.score, scoreText);
     const char* bound = slot.score <= slot.lower   ? " upperbound"
@@ -177,7 +221,11 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
     line.Add("info multipv %d time %" PRId64 " nodes %" PRIu64 " nps %" PRId64, i + 1, millis,
              nodes, nps);
     if (hits) line.Add(" tbhits %" PRIu64, hits);
-    line.Add(" score %s%s depth %d pv %s\n", scoreText, bound, slot.depth / 2, pv);
+    // Never below the line's own depth: its root move was searched to it.
+    const int selDepth = std::max(deepest, slot.depth / 2);
+    line.Add(" score %s%s depth %d seldepth %d", scoreText, bound, slot.depth / 2, selDepth);
+    if (DoHashFull) line.Add(" hashfull %d", hashFull);
+    line.Add(" pv %s\n", pv);
     SendOutput("%s", line.text);
   }
 }
@@ -185,6 +233,9 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
 void ReportBestMove(Position* pos) {
   const Move best = RootBestMove & MoveIdentityMask;
   if (best == NoMove) {
+    // A root without a legal move still has a score: the GUI learns it is mate or stalemate.
+    ComputeAttacks(pos);
+    if (!HasLegalMove(pos)) SendOutput(InCheck(pos) ? "info depth 0 score mate 0\n" : "info depth 0 score cp 0\n");
     SendOutput("bestmove NULL\n");
     return;
   }

@@ -21,10 +21,12 @@ void ReportTime(Position* pos, int64_t elapsed);
 // running) the line is RootBestMove with this score and window at RootDepth.
 void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper);
 
-// The principal variation from first on: the moves the tables give, as text. Stops at a
-// repetition, an illegal or missing move, 250 moves, the fifty-move limit or a full key
+// The principal variation from first on: the moves the tables give, as text. Ends where
+// the game would: at mate or stalemate, at the fifty-move rule, at a position repeated
+// within the line or for the third time counting the game before the root; and at the
+// mate a mate score announces, an illegal or missing move, 250 moves or a full key
 // history. Leaves the position as it was. Returns the number of moves written.
-int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capacity);
+int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capacity, int score = 0);
 
 // "bestmove <move> ponder <move>"; a missing move prints as NULL.
 void ReportBestMove(Position* pos);

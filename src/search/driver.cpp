@@ -79,6 +79,13 @@ void HoldBestMove(Position* pos) {
   HoldingBestMove = false;
 }
 
+// The newest positions before the root, for the reports' repetition test.
+void KeepGameKeys(const uint64_t* keys, int count) {
+  GameKeyCount = 0;
+  for (int i = std::max(count - MaxGameKeys, 0); i < count; ++i)
+    if (keys[i] != 0) GameKeys[GameKeyCount++] = keys[i];
+}
+
 }  // namespace
 
 void ResetSearchCarryOver() {
@@ -92,6 +99,7 @@ void RebuildKeyHistory(Position* pos, bool analysis) {
   if (fifty > KeyHistoryReach) {
     pos->keyHistory[0] = pos->state->key;
     pos->keyCount = 0;
+    GameKeyCount = 0;
     return;
   }
   // A zeroed record (the first one after a re-base or a new game) has key 0, which
@@ -100,6 +108,7 @@ void RebuildKeyHistory(Position* pos, bool analysis) {
   int n = 0;
   for (int r = first; r <= current; ++r) pos->keyHistory[n++] = pos->stateBase[r].key;
   pos->keyCount = uint64_t(n - 1);
+  KeepGameKeys(pos->keyHistory, n - 1);
   if (!analysis) return;
   // In analysis a repetition is a draw only when it is the third occurrence: keep the
   // entries that recur later at an even distance.
@@ -138,6 +147,7 @@ void SearchDriver(Position* pos) {
   RootDepth = 0;
   RootBestMove = NoMove;
   RootTBDraw = 0;
+  ClearSelDepth();
   SearchHalted = false;
   MultiPVSearchRunning = false;
 

@@ -23,6 +23,7 @@
 #include "movegen/picker.h"
 #include "movegen/see.h"
 #include "search/control.h"
+#include "search/root_results.h"
 #include "search/search.h"
 #include "search/split_hook.h"
 #include "tables/tt.h"
@@ -126,6 +127,12 @@ inline void RecordSuccess(Position* pos, Move m, int depth) {
   UpdateKillers(pos->state, m);
 }
 
+// The report's seldepth: the deepest height this thread has reached in the iteration.
+inline void NoteHeight(const Position* pos) {
+  Relaxed<uint8_t>& deepest = ThreadSelDepth[pos->threadIndex & (SelDepthSlots - 1)];
+  if (pos->height > deepest) deepest = pos->height;
+}
+
 // Entry steps of the zero-window nodes: bounds clamp, best-move slot, stop, height
 // limit, fifty-move rule and repetition. inCheck: at exactly 100 plies the draw needs a
 // legal reply. True with *value when the node ends here.
@@ -143,6 +150,7 @@ inline bool ZeroWindowEntry(Position* pos, int beta, bool inCheck, int* value) {
     *value = 0;
     return true;
   }
+  NoteHeight(pos);
   if (pos->height >= MaxSearchHeight) {
     *value = pos->state->eval;
     return true;

@@ -16,6 +16,7 @@ inline bool QuiescenceEntry(Position* pos, int alpha, int beta, Move* hash, int*
     *value = 0;
     return true;
   }
+  NoteHeight(pos);
   if (pos->height >= MaxSearchHeight) {
     *value = pos->state->eval;
     return true;

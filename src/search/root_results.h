@@ -33,6 +33,22 @@ extern uint8_t RootTBDraw;
 // Processor time in milliseconds when the search started.
 extern int64_t SearchStartCpu;
 
+// The deepest height each search thread has reached in the running iteration, by
+// thread index; the report's seldepth is their maximum.
+constexpr int SelDepthSlots = 16;
+extern Relaxed<uint8_t> ThreadSelDepth[SelDepthSlots];
+// A new search clears them; so does the first root search of each depth (its
+// aspiration re-searches count as the same iteration).
+void ClearSelDepth();
+void StartSelDepthIteration(int depth);
+int IterationSelDepth();
+
+// The game's positions before the root since the last irreversible move, oldest first:
+// with the variation's own, they tell where a repetition would end the game.
+constexpr int MaxGameKeys = 128;
+extern uint64_t GameKeys[MaxGameKeys];
+extern int GameKeyCount;
+
 // Root moves in search order, ended by a record with move 0.
 struct RootMove {
   Move move;

@@ -79,6 +79,7 @@ void IterationCheck(Position* pos, int plies) {
 }
 
 void ReportIterationStart(int depth) {
+  StartSelDepthIteration(depth);
   if (VerboseReports) SendOutput("info depth %d\n", depth / 2);
 }
 

@@ -41,6 +41,7 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
   if (alpha > MateValue) return MateValue;
   if (depth <= 1) return inCheck ? QSearchPVCheck<Us>(pos, alpha, beta, 1) : QSearchPV<Us>(pos, alpha, beta, 1);
   if (Stopped(pos)) return 0;
+  NoteHeight(pos);
   PlyState* s = pos->state;
   if (pos->height >= MaxSearchHeight) return s->eval;
   if (s->fifty >= 100) return inCheck && s->fifty == 100 ? MateTest(pos) : 0;

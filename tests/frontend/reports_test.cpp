@@ -47,6 +47,9 @@ class ReportsTest : public ::testing::Test {
     SendHash = 0;
     RootPosition.nodes = 0;
     RootPosition.tbHits = 0;
+    DoHashFull = 1;
+    ClearSelDepth();
+    GameKeyCount = 0;
   }
   void TearDown() override { SetUp(); }
 
@@ -120,10 +123,10 @@ TEST_F(ReportsTest, ScoreLineCarriesTheBoundOfTheWindow) {
     int lower, score, upper;
     const char* expected;
   } cases[] = {
-      {10, 10, 20, " score cp 10 upperbound depth 6 pv e2e4\n"},
-      {-5, 20, 20, " score cp 20 lowerbound depth 6 pv e2e4\n"},
-      {0, 15, 20, " score cp 15 depth 6 pv e2e4\n"},
-      {-30000, 29936, 30000, " score mate 1 depth 6 pv e2e4\n"},
+      {10, 10, 20, " score cp 10 upperbound depth 6 seldepth 6 hashfull 0 pv e2e4\n"},
+      {-5, 20, 20, " score cp 20 lowerbound depth 6 seldepth 6 hashfull 0 pv e2e4\n"},
+      {0, 15, 20, " score cp 15 depth 6 seldepth 6 hashfull 0 pv e2e4\n"},
+      {-30000, 29936, 30000, " score mate 1 depth 6 seldepth 6 hashfull 0 pv e2e4\n"},
   };
   RootBestMove = Parse("e2e4");
   RootDepth = 12;
@@ -143,7 +146,7 @@ TEST_F(ReportsTest, TablebaseHitsAppearWhenThereAreSome) {
   testing::internal::CaptureStdout();
   ReportLines(&RootPosition, 0, -100, 3, 100);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "info multipv 1 time 0 nodes 0 nps 0 tbhits 7 score cp 3 depth 1 pv d2d4\n");
+            "info multipv 1 time 0 nodes 0 nps 0 tbhits 7 score cp 3 depth 1 seldepth 1 hashfull 0 pv d2d4\n");
 }
 
 // With MultiPV above 1 but no MultiPV search running, the table of lines is stale: only
@@ -158,14 +161,14 @@ TEST_F(ReportsTest, WithoutTheMultiPVSearchOnlyTheBestLineIsPrinted) {
   testing::internal::CaptureStdout();
   ReportLines(&RootPosition, 0, -100, 25, 100);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "info multipv 1 time 0 nodes 0 nps 0 score cp 25 depth 4 pv g1f3\n");
+            "info multipv 1 time 0 nodes 0 nps 0 score cp 25 depth 4 seldepth 4 hashfull 0 pv g1f3\n");
 
   MultiPVSearchRunning = true;
   testing::internal::CaptureStdout();
   ReportLines(&RootPosition, 0, -100, 25, 100);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "info multipv 1 time 0 nodes 0 nps 0 score cp 50 depth 10 pv a2a3\n"
-            "info multipv 2 time 0 nodes 0 nps 0 score cp 40 depth 10 pv h2h3\n");
+            "info multipv 1 time 0 nodes 0 nps 0 score cp 50 depth 10 seldepth 10 hashfull 0 pv a2a3\n"
+            "info multipv 2 time 0 nodes 0 nps 0 score cp 40 depth 10 seldepth 10 hashfull 0 pv h2h3\n");
 }
 
 TEST_F(ReportsTest, PrincipalVariationFollowsTheTables) {
