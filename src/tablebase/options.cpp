@@ -37,9 +37,39 @@ bool Usable(int32_t found, const char* kind, const char* folder) {
   return false;
 }
 
+// Pieces of the largest table: the letters of a file name's stem, the side
+// separator not counted ("KQvKR.rtbw" holds 4, "kqk.gtb.cp4" 3).
+int MostPieces(const char* names) {
+  int most = 0, pieces = 0;
+  bool inStem = true;
+  for (const char* c = names;; ++c) {
+    if (*c == ' ' || *c == 0) {
+      most = pieces > most ? pieces : most;
+      pieces = 0;
+      inStem = true;
+      if (*c == 0) return most;
+    } else if (*c == '.') {
+      inStem = false;
+    } else if (inStem && *c != 'v' && ((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z'))) {
+      ++pieces;
+    }
+  }
+}
+
+// The one line every load ends with: how many tables the bases have now.
+void ReportLoad(const char* kind, int32_t found, YorvexTextFunction* fileNames) {
+  static char names[1 << 16];
+  names[0] = 0;
+  fileNames(names, int32_t(sizeof names));
+  names[sizeof names - 1] = 0;
+  SendOutput("info string %s bases: %d tables found, up to %d pieces\n", kind, found, MostPieces(names));
+}
+
 void ApplyTripleState() {
   if (TripleLoadState) {
-    TriplesLoaded = Usable(Yorvex.LoadTripleBases(TripleRootFolder), "triple", TripleRootFolder) ? 1 : 0;
+    const int32_t found = Yorvex.LoadTripleBases(TripleRootFolder);
+    TriplesLoaded = Usable(found, "triple", TripleRootFolder) ? 1 : 0;
+    if (TriplesLoaded) ReportLoad("triple", found, Yorvex.TripleBase_FileNames);
   } else {
     TriplesLoaded = 0;
     Yorvex.UnLoadTripleBases();
@@ -48,7 +78,9 @@ void ApplyTripleState() {
 
 void ApplyTotalState() {
   if (TotalLoadState) {
-    TotalsLoaded = Usable(Yorvex.RegisterTotalBases(TotalRootFolder), "total", TotalRootFolder) ? 1 : 0;
+    const int32_t found = Yorvex.RegisterTotalBases(TotalRootFolder);
+    TotalsLoaded = Usable(found, "total", TotalRootFolder) ? 1 : 0;
+    if (TotalsLoaded) ReportLoad("total", found, Yorvex.TotalBase_FileNames);
   } else {
     TotalsLoaded = 0;
     Yorvex.DeRegisterTotalBases();
@@ -108,6 +140,18 @@ int32_t TotalRootFolderHandler(int32_t) {
 
 int32_t LoadTotalBasesHandler(int32_t) {
   if (!Bound()) return 0;
+  SetLoadState(LoadTotalBases, "Load", "Unload", &TotalLoadState, ApplyTotalState);
+  return 0;
+}
+
+int32_t SyzygyPathHandler(int32_t) {
+  if (!Bound()) return 0;
+  // Both kinds of bases read the list; an empty one unloads them.
+  const char* action = SyzygyPath[0] ? "Load" : "Unload";
+  for (char* folder : {TripleRootFolder, TotalRootFolder})
+    std::snprintf(folder, FolderBufferSize, "%s", SyzygyPath);
+  for (char* combo : {LoadTripleBases, LoadTotalBases}) std::snprintf(combo, ComboBufferSize, "%s", action);
+  SetLoadState(LoadTripleBases, "Load", "Unload", &TripleLoadState, ApplyTripleState);
   SetLoadState(LoadTotalBases, "Load", "Unload", &TotalLoadState, ApplyTotalState);
   return 0;
 }

@@ -18,6 +18,9 @@ int32_t TripleRootFolderHandler(int32_t value);
 int32_t LoadTripleBasesHandler(int32_t value);
 int32_t TotalRootFolderHandler(int32_t value);
 int32_t LoadTotalBasesHandler(int32_t value);
+// One folder or a ':' list for the triple and the total bases: sets both folder
+// options and loads both kinds (an empty text unloads them).
+int32_t SyzygyPathHandler(int32_t value);
 int32_t BulkLoadPlacesHandler(int32_t value);
 int32_t TripleBulkLoadHandler(int32_t value);
 int32_t TotalBaseCacheHandler(int32_t megabytes);

@@ -65,7 +65,7 @@ int LoadTriple(const char* folder) {
   TripleInUse = found > 0 && !Triple.wdl.empty();
   if (!TripleInUse) Triple.Clear();
   PointSyzygyReader();
-  return TripleInUse ? found : found < 0 ? found : 0;
+  return TripleInUse ? int(Triple.wdl.size()) : found < 0 ? found : 0;
 }
 
 void UnloadTriple() {
@@ -87,7 +87,10 @@ int RegisterTotal(const char* folder) {
     GaviotaClose();
   }
   PointSyzygyReader();
-  return TotalInUse ? found : found < 0 ? found : 0;
+  if (!TotalInUse) return found < 0 ? found : 0;
+  int usable = int(Total.dtm.size());
+  for (MaterialKey key : Total.dtz) usable += Total.wdl.count(key) ? 1 : 0;
+  return usable;
 }
 
 void DeregisterTotal() {

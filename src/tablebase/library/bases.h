@@ -8,8 +8,10 @@
 
 namespace yorvex {
 
-// Table files found in the folder (then the bases are in use) or a negative
-// folder answer of the API (then none are).
+// The tables the bases use from the folder or folder list (then they are in use),
+// or a negative folder answer of the API (then none are): win/draw/loss tables for
+// the triple bases; distance-to-mate tables and distance-to-zeroing ones that have
+// their win/draw/loss table for the total bases.
 int LoadTriple(const char* folder);
 void UnloadTriple();
 int RegisterTotal(const char* folder);

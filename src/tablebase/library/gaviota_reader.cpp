@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "tablebase/library/own_symbol.h"
+#include "tablebase/library/quiet_stderr.h"
+#include "tablebase/library/table_folder.h"
 
 namespace yorvex {
 
@@ -59,6 +61,7 @@ void FillSide(const RecordBoard& b, uint64_t side, int king, SideList* list) {
 
 void GaviotaOpen(const std::string& folder, size_t cacheBytes) {
   std::lock_guard<std::mutex> hold(ReaderLock);
+  QuietStandardError quiet;
   if (Open) {
     tbcache_done();
     tb_done();
@@ -67,7 +70,7 @@ void GaviotaOpen(const std::string& folder, size_t cacheBytes) {
   InitFunction* init = ReaderInit();
   if (!init) return;
   Paths = tbpaths_init();
-  Paths = tbpaths_add(Paths, folder.c_str());
+  for (const std::string& one : SplitFolderList(folder)) Paths = tbpaths_add(Paths, one.c_str());
   init(0, tb_CP4, Paths);
   tbcache_init(cacheBytes, WinDrawLossFraction);
   Open = true;
@@ -76,6 +79,7 @@ void GaviotaOpen(const std::string& folder, size_t cacheBytes) {
 void GaviotaClose() {
   std::lock_guard<std::mutex> hold(ReaderLock);
   if (!Open) return;
+  QuietStandardError quiet;
   tbcache_done();
   tb_done();
   Paths = tbpaths_done(Paths);

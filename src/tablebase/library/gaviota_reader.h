@@ -9,7 +9,7 @@
 
 namespace yorvex {
 
-// Opens the compressed tables of the folder with a cache of the given size;
+// Opens the compressed tables of the folder (or folder list) with a cache of the given size;
 // closes what was open before. Only between searches.
 void GaviotaOpen(const std::string& folder, size_t cacheBytes);
 void GaviotaClose();

@@ -2,9 +2,13 @@
 
 #include <tbprobe.h>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "tablebase/library/own_symbol.h"
+#include "tablebase/library/quiet_stderr.h"
+#include "tablebase/library/table_folder.h"
 
 namespace yorvex {
 
@@ -28,13 +32,20 @@ constexpr const char* NoFolder = "/nonexistent-tablebase-folder";
 }  // namespace
 
 void SetSyzygyFolders(const std::string& tripleFolder, const std::string& totalFolder) {
-  std::string folders = tripleFolder;
-  if (!totalFolder.empty() && totalFolder != tripleFolder) {
-    if (!folders.empty()) folders += ':';
-    folders += totalFolder;
+  // Each folder once, the triple bases' first.
+  std::vector<std::string> listed;
+  std::string folders;
+  for (const std::string* list : {&tripleFolder, &totalFolder}) {
+    for (const std::string& folder : SplitFolderList(*list)) {
+      if (std::find(listed.begin(), listed.end(), folder) != listed.end()) continue;
+      listed.push_back(folder);
+      if (!folders.empty()) folders += FolderSeparator;
+      folders += folder;
+    }
   }
   if (folders == ReaderFolders) return;
   ReaderFolders = folders;
+  QuietStandardError quiet;
   if (InitFunction* init = ReaderInit()) init(folders.empty() ? NoFolder : folders.c_str());
 }
 

@@ -41,22 +41,24 @@ bool IsTableFileName(const std::string& name) {
   return false;
 }
 
-int ScanFolder(const char* folder, FolderTables* tables) {
-  tables->Clear();
-  if (!folder || !*folder) return YorvexNoSuchFolder;
-  char resolved[PATH_MAX];
-  if (!realpath(folder, resolved)) return YorvexNoSuchFolder;
-  struct stat info;
-  if (stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) return YorvexNoSuchFolder;
-  tables->folder = resolved;
-  // The Syzygy reader splits its folder list at this character.
-  if (tables->folder.find(':') != std::string::npos) return YorvexUnusableFolder;
+namespace {
 
+// Adds the tables of one folder; false when the text names no readable folder.
+bool ScanOneFolder(const std::string& folder, FolderTables* tables) {
+  char resolved[PATH_MAX];
+  if (folder.empty() || !realpath(folder.c_str(), resolved)) return false;
+  struct stat info;
+  if (stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(resolved), closedir);
-  if (!dir) return YorvexNoSuchFolder;
+  if (!dir) return false;
+  const std::string path = resolved;
+  // The readers take the list with this separator, so a folder holding it cannot be named.
+  if (path.find(FolderSeparator) != std::string::npos) return false;
+  if (!tables->folder.empty()) tables->folder += FolderSeparator;
+  tables->folder += path;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
-    if (!IsTableFileName(name) || !IsRegularFile(tables->folder + "/" + name)) continue;
+    if (!IsTableFileName(name) || !IsRegularFile(path + "/" + name)) continue;
     MaterialKey key = 0;
     if (EndsWith(name, WdlSuffix)) {
       ParseSyzygyName(Stem(name, WdlSuffix), &key);
@@ -71,7 +73,35 @@ int ScanFolder(const char* folder, FolderTables* tables) {
     }
     tables->fileNames.push_back(name);
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitFolderList(const std::string& list) {
+  std::vector<std::string> folders;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(FolderSeparator, start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) folders.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
+int ScanFolder(const char* folder, FolderTables* tables) {
+  tables->Clear();
+  if (!folder || !*folder) return YorvexNoSuchFolder;
+  bool any = false;
+  for (const std::string& one : SplitFolderList(folder)) any = ScanOneFolder(one, tables) || any;
+  if (!any) {
+    tables->Clear();
+    return YorvexNoSuchFolder;
+  }
   std::sort(tables->fileNames.begin(), tables->fileNames.end());
+  tables->fileNames.erase(std::unique(tables->fileNames.begin(), tables->fileNames.end()),
+                          tables->fileNames.end());
   return int(tables->fileNames.size());
 }
 

@@ -10,8 +10,11 @@
 
 namespace yorvex {
 
+// Separates the folders of a list, as in a search path.
+constexpr char FolderSeparator = ':';
+
 struct FolderTables {
-  std::string folder;                     // canonical path
+  std::string folder;                     // canonical paths, as a list
   std::unordered_set<MaterialKey> wdl;    // Syzygy win/draw/loss (.rtbw)
   std::unordered_set<MaterialKey> dtz;    // Syzygy distance to zeroing (.rtbz)
   std::unordered_set<MaterialKey> dtm;    // Gaviota distance to mate (.gtb.cp4)
@@ -21,11 +24,13 @@ struct FolderTables {
   void Clear() { *this = FolderTables{}; }
 };
 
-// Reads the folder's file names into tables. Returns the number of table files
-// found, YorvexNoSuchFolder when the text names no readable folder, and
-// YorvexUnusableFolder for a name the Syzygy reader cannot take (it holds the
-// reader's list separator).
+// Reads the file names of a folder, or of each folder of a list, into tables; the
+// folders that do not exist are left out. Returns the number of table files found,
+// YorvexNoSuchFolder when the text names no readable folder.
 int ScanFolder(const char* folder, FolderTables* tables);
+
+// The non-empty parts of a folder list.
+std::vector<std::string> SplitFolderList(const std::string& list);
 
 // Table file names, for the bulk loader: true for the three kinds above.
 bool IsTableFileName(const std::string& name);
