@@ -8,6 +8,7 @@
 #include "board/settings.h"
 #include "platform/memory.h"
 #include "platform/output.h"
+#include "platform/parallel.h"
 #include "tables/tt_entry.h"
 
 TTEntry* TTTable = nullptr;
@@ -211,31 +212,42 @@ int32_t BuildSlab(int32_t megabytes) {
 int32_t PVHashMegabytes() { return int32_t(PVEntries * sizeof(PVEntry) / Megabyte); }
 int32_t EvalCacheKilobytes() { return int32_t(EvalCacheEntries * sizeof(uint64_t) / Kilobyte); }
 
+namespace {
+
+// Below this a table is cleared faster than threads start.
+constexpr uint64_t ClearSliceBytes = 16 * Megabyte;
+
+void EmptyTTEntries(void*, uint64_t begin, uint64_t end) {
+  TTEntry empty{};
+  empty.age = TTOldestAgeBit;
+  for (uint64_t i = begin; i < end; i++) TTTable[i] = empty;
+}
+
+void ZeroBytes(void* table, uint64_t begin, uint64_t end) {
+  std::memset(static_cast<char*>(table) + begin, 0, end - begin);
+}
+
+void ZeroTable(void* table, uint64_t bytes) {
+  if (table) ParallelSlices(bytes, ClearSliceBytes, ZeroBytes, table);
+}
+
+}  // namespace
+
 void ClearTT() {
-  if (TTTable) {
-    TTEntry empty{};
-    empty.age = TTOldestAgeBit;
-    for (uint64_t i = 0; i < TTEntries; i++) TTTable[i] = empty;
-  }
+  if (TTTable) ParallelSlices(TTEntries, ClearSliceBytes / sizeof(TTEntry), EmptyTTEntries, nullptr);
   TTAge = 0;
 }
 
-void ClearPVHash() {
-  if (PVTable) std::memset(PVTable, 0, PVEntries * sizeof(PVEntry));
-}
+void ClearPVHash() { ZeroTable(PVTable, PVEntries * sizeof(PVEntry)); }
 
 int32_t ClearPawnHash(int32_t) {
-  if (PawnHashTable) std::memset(static_cast<void*>(PawnHashTable), 0, PawnHashEntries * PawnEntryBytes);
+  ZeroTable(PawnHashTable, PawnHashEntries * PawnEntryBytes);
   return 0;
 }
 
-void ClearEvalCache() {
-  if (EvalCacheTable) std::memset(EvalCacheTable, 0, EvalCacheEntries * sizeof(uint64_t));
-}
+void ClearEvalCache() { ZeroTable(EvalCacheTable, EvalCacheEntries * sizeof(uint64_t)); }
 
-void ClearTripleCache() {
-  if (TripleCacheTable) std::memset(TripleCacheTable, 0, TripleCacheEntries * sizeof(uint64_t));
-}
+void ClearTripleCache() { ZeroTable(TripleCacheTable, TripleCacheEntries * sizeof(uint64_t)); }
 
 void FreeTT() {
   Release(&TTBlock);
