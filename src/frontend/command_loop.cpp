@@ -4,6 +4,7 @@
 
 #include "board/fen.h"
 #include "board/position.h"
+#include "frontend/bench_command.h"
 #include "frontend/benchmark.h"
 #include "frontend/eval_command.h"
 #include "frontend/go_command.h"
@@ -122,6 +123,7 @@ void ExecuteCommand(Position* pos, const char* text) {
   } else if (StartsWith(line, "benchmark")) {
     Benchmark(pos, Argument(line, 9));
   }
+  if (Is(line, "bench") || StartsWith(line, "bench ")) BenchCommand(pos, BenchDepth(Argument(line, 5)));
   if (Is(line, "makeundo")) MakeUndoTest(pos);
   if (StartsWith(line, "perft")) PerftCommand(pos, Argument(line, 5));
   if (Is(line, "eval")) EvalCommand(pos);
