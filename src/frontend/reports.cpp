@@ -11,6 +11,7 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "board/settings.h"
+#include "frontend/mate_line.h"
 #include "eval/evaluate.h"
 #include "movegen/gen.h"
 #include "movegen/perft.h"
@@ -151,15 +152,18 @@ int MatePlies(int score) {
 
 }  // namespace
 
-int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capacity, int score) {
-  uint64_t keys[MaxPVMoves + 1];
-  Move made[MaxPVMoves];
-  int keyCount = 0, moves = 0;
-  const int most = std::clamp(MatePlies(score), 1, MaxPVMoves);
-  size_t used = 0;
-  text[0] = 0;
-  keys[keyCount++] = pos->state->key;
+namespace {
 
+// Positions the search for a mate's last moves may visit per report.
+constexpr int MateLineBudget = 40000;
+// Beyond this many missing plies the line is left as the tables give it.
+constexpr int MateLineReach = 11;
+
+// The tables' line from first on, as far as the game would go; fills made, returns its length.
+int WalkTables(Position* pos, Move first, int most, Move* made) {
+  uint64_t keys[MaxPVMoves + 1];
+  int keyCount = 0, moves = 0;
+  keys[keyCount++] = pos->state->key;
   for (Move m = first & MoveIdentityMask; m != NoMove;) {
     Make(pos, m);
     if (!MoverKingSafe(pos)) {
@@ -167,20 +171,12 @@ int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capaci
       break;
     }
     made[moves++] = m;
-    char buf[8];
-    int n = std::snprintf(text + used, size_t(capacity) - used, "%s%s", used ? " " : "",
-                          MoveToText(m, buf));
-    if (n < 0 || used + size_t(n) >= size_t(capacity)) {
-      text[used] = 0;
-      break;
-    }
-    used += size_t(n);
-
     // Where the game would end, the line ends: mate or stalemate, the fifty-move rule, a
     // repetition within the line or a third occurrence counting the game before the root.
     const uint64_t key = pos->state->key;
     if (moves >= most || !HasLegalMove(pos) || pos->state->fifty >= 100) break;
     if (KeySeen(keys, keyCount, key) || Occurrences(GameKeys, GameKeyCount, key) >= 2) break;
+    ComputeAttacks(pos);  // the legality test above worked in the replies' plies
     keys[keyCount++] = key;
     // Each further move is made, so the key history must keep room for it.
     if (keyCount > MaxPVMoves || pos->keyCount + 1 >= uint64_t(KeyHistorySize)) break;
@@ -188,6 +184,76 @@ int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capaci
     if (next == NoMove) next = TTMove(key);
     if (next == NoMove || !IsPseudoLegal(pos, next)) break;
     m = next;
+  }
+  return moves;
+}
+
+// A mate score's line must end in that mate: when the tables' line falls short, its
+// last moves are replaced by a line found to the mate. Called and returning with
+// made[0..length) made; the first move, the report's own, stays.
+int CompleteMate(Position* pos, int most, Move* made, int moves) {
+  if (InCheck(pos) && !HasLegalMove(pos)) return moves;
+  Move tail[MaxPVMoves];
+  int kept = moves;
+  for (; kept >= 1 && most - kept <= MateLineReach; --kept) {
+    ComputeAttacks(pos);
+    if (FindMatingLine(pos, most - kept, tail, MateLineBudget)) {
+      for (int i = kept; i < most; ++i) {
+        made[i] = tail[i - kept];
+        Make(pos, made[i]);
+      }
+      return most;
+    }
+    Unmake(pos, made[kept - 1]);
+  }
+  // Nothing found: the tables' line as it was.
+  for (int i = kept; i < moves; ++i) {
+    Make(pos, made[i]);
+    ComputeAttacks(pos);
+  }
+  return moves;
+}
+
+// A table's mate distance can be off by a few plies; a line that shows the mate tells
+// the distance, on the side the score says.
+int ShownScore(int score, int matedAfter) {
+  if (matedAfter == 0) return score;
+  const bool weMate = matedAfter % 2 == 1;
+  if (score > MateReportThreshold && weMate) return MateValue - 64 * matedAfter;
+  if (score < -MateReportThreshold && !weMate) return -MateValue + 64 * matedAfter;
+  return score;
+}
+
+}  // namespace
+
+int PrincipalVariationText(Position* pos, uint32_t first, char* text, int capacity, int score,
+                           int* matedAfter) {
+  Move made[MaxPVMoves];
+  const int most = std::clamp(MatePlies(score), 1, MaxPVMoves);
+  int moves = WalkTables(pos, first, most, made);
+  if (most < MaxPVMoves && moves > 0) {
+    // A search that found nothing is not repeated for the same line in the next report.
+    static uint64_t lastFailure = 0;
+    const uint64_t line = pos->state->key ^ (uint64_t(first) << 32) ^ uint64_t(uint32_t(score));
+    if (line != lastFailure) {
+      const int completed = CompleteMate(pos, most, made, moves);
+      lastFailure = completed == moves && moves < most ? line : 0;
+      moves = completed;
+    }
+  }
+  if (matedAfter) *matedAfter = moves > 0 && InCheck(pos) && !HasLegalMove(pos) ? moves : 0;
+
+  size_t used = 0;
+  text[0] = 0;
+  for (int i = 0; i < moves; ++i) {
+    char buf[8];
+    int n = std::snprintf(text + used, size_t(capacity) - used, "%s%s", used ? " " : "",
+                          MoveToText(made[i], buf));
+    if (n < 0 || used + size_t(n) >= size_t(capacity)) {
+      text[used] = 0;
+      break;
+    }
+    used += size_t(n);
   }
   for (int i = moves - 1; i >= 0; --i) Unmake(pos, made[i]);
   return moves;
@@ -211,9 +277,10 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
   for (int i = 0; i < count && lines[i].move != NoMove; ++i) {
     const PVLine& slot = lines[i];
     char pv[2048];
-    PrincipalVariationText(pos, slot.move, pv, sizeof pv, slot.score);
+    int matedAfter = 0;
+    PrincipalVariationText(pos, slot.move, pv, sizeof pv, slot.score, &matedAfter);
     char scoreText[16];
-    ScoreText(slot.score, scoreText);
+    ScoreText(ShownScore(slot.score, matedAfter), scoreText);
     const char* bound = slot.score <= slot.lower   ? " upperbound"
                         : slot.score >= slot.upper ? " lowerbound"
                                                    : "";

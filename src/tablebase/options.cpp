@@ -66,6 +66,8 @@ void ReportLoad(const char* kind, int32_t found, YorvexTextFunction* fileNames) 
 }
 
 void ApplyTripleState() {
+  // What the cache holds came from the bases that were in use.
+  ClearTripleCache();
   if (TripleLoadState) {
     const int32_t found = Yorvex.LoadTripleBases(TripleRootFolder);
     TriplesLoaded = Usable(found, "triple", TripleRootFolder) ? 1 : 0;

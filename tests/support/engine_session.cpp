@@ -55,8 +55,10 @@ pid_t SpawnWithPipes(const std::vector<std::string>& args, int* toChild, int* fr
   return pid;
 }
 
-EngineSession::EngineSession(const std::string& binary) {
-  pid_ = SpawnWithPipes({binary}, &toEngine_, &fromEngine_);
+EngineSession::EngineSession(const std::string& binary) : EngineSession(std::vector<std::string>{binary}) {}
+
+EngineSession::EngineSession(const std::vector<std::string>& args) {
+  pid_ = SpawnWithPipes(args, &toEngine_, &fromEngine_);
 }
 
 EngineSession::~EngineSession() {

@@ -18,6 +18,8 @@ class EngineSession {
   static constexpr int HangGuardSeconds = 300;
 
   explicit EngineSession(const std::string& binary = TARNWICK_BINARY);
+  // A program with its arguments, such as the engine with a command-line word.
+  explicit EngineSession(const std::vector<std::string>& args);
   ~EngineSession();  // kills the engine if it still runs
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;

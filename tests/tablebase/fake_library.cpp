@@ -138,6 +138,7 @@ struct FakeLibraryTest::Saved {
   int32_t maxPieces;
   uint64_t* cacheTable;
   uint64_t cacheMask;
+  uint64_t cacheEntries;
   bool (*hook)(Position*, int32_t*, bool, bool);
   char tripleFolder[FolderBufferSize], totalFolder[FolderBufferSize], places[FolderBufferSize];
   char loadTriple[ComboBufferSize], loadTotal[ComboBufferSize], bulk[ComboBufferSize], weak[ComboBufferSize];
@@ -146,7 +147,7 @@ struct FakeLibraryTest::Saved {
 void FakeLibraryTest::SetUp() {
   saved_ = new Saved{Yorvex, LibraryBound, TriplesLoaded, TotalsLoaded, TripleLoadState,
                      TotalLoadState, BulkState, BackgroundWhilePondering, MaxTriplePieces,
-                     TripleCacheTable, TripleCacheMask, TripleProbeHook, {}, {}, {}, {}, {}, {}, {}};
+                     TripleCacheTable, TripleCacheMask, TripleCacheEntries, TripleProbeHook, {}, {}, {}, {}, {}, {}, {}};
   std::memcpy(saved_->tripleFolder, TripleRootFolder, FolderBufferSize);
   std::memcpy(saved_->totalFolder, TotalRootFolder, FolderBufferSize);
   std::memcpy(saved_->places, BulkLoadPlaces, FolderBufferSize);
@@ -165,6 +166,7 @@ void FakeLibraryTest::SetUp() {
   cache_.assign(1 << 10, 0);
   TripleCacheTable = cache_.data();
   TripleCacheMask = cache_.size() - 1;
+  TripleCacheEntries = cache_.size();
 }
 
 void FakeLibraryTest::Unbind() {
@@ -184,6 +186,7 @@ void FakeLibraryTest::TearDown() {
   MaxTriplePieces = saved_->maxPieces;
   TripleCacheTable = saved_->cacheTable;
   TripleCacheMask = saved_->cacheMask;
+  TripleCacheEntries = saved_->cacheEntries;
   TripleProbeHook = saved_->hook;
   std::memcpy(TripleRootFolder, saved_->tripleFolder, FolderBufferSize);
   std::memcpy(TotalRootFolder, saved_->totalFolder, FolderBufferSize);

@@ -29,8 +29,10 @@ bool LibraryBuilt() {
 }
 
 std::vector<std::string> RunSession(const std::string& binary, const std::vector<std::string>& lines,
-                                    int* exitStatus) {
-  EngineSession engine(binary);
+                                    int* exitStatus, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {binary};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  EngineSession engine(command);
   for (const std::string& line : lines) engine.Send(line);
   // isready is answered once every line before it has been executed, except that a
   // running search answers it at once: wait for the best move of every go as well.

@@ -16,9 +16,10 @@ std::string EngineFolder();
 // The library beside the engine binary exists.
 bool LibraryBuilt();
 
-// Sends every line, then quit; everything printed up to the exit.
+// Sends every line, then quit; everything printed up to the exit. The program gets the
+// arguments, if any.
 std::vector<std::string> RunSession(const std::string& binary, const std::vector<std::string>& lines,
-                                    int* exitStatus = nullptr);
+                                    int* exitStatus = nullptr, const std::vector<std::string>& arguments = {});
 
 // The option lines that load the Syzygy tables as triple and/or total bases.
 std::vector<std::string> LoadSyzygy(bool triple, bool total);

@@ -1,0 +1,58 @@
+#include "frontend/mate_line.h"
+
+#include <utility>
+
+#include "board/attack_state.h"
+#include "board/make.h"
+#include "movegen/gen.h"
+#include "movegen/perft.h"
+#include "tables/tt.h"
+
+namespace {
+
+bool HasLegalReply(Position* pos) {
+  Move list[PerftListSize];
+  Move* end = PseudoLegalAfterAttacks(pos, list);
+  for (Move* m = list; m < end; ++m) {
+    Make(pos, *m);
+    const bool legal = MoverKingSafe(pos);
+    Unmake(pos, *m);
+    if (legal) return true;
+  }
+  return false;
+}
+
+bool Checkmated(Position* pos) { return InCheck(pos) && !HasLegalReply(pos); }
+
+bool Extend(Position* pos, int plies, Move* line, int* budget) {
+  Move list[PerftListSize];
+  Move* end = PseudoLegalAfterAttacks(pos, list);
+  // The move the tables know for this position goes first.
+  Move known = PVHashMove(pos->state->key);
+  if (known == NoMove) known = TTMove(pos->state->key);
+  for (Move* m = list; m < end; ++m) {
+    if ((*m & MoveIdentityMask) == known) {
+      std::swap(*m, list[0]);
+      break;
+    }
+  }
+  for (Move* m = list; m < end; ++m) {
+    if (--*budget < 0) return false;
+    const Move move = *m & MoveIdentityMask;
+    Make(pos, move);
+    bool found = false;
+    if (MoverKingSafe(pos)) found = plies == 1 ? Checkmated(pos) : Extend(pos, plies - 1, line + 1, budget);
+    Unmake(pos, move);
+    if (found) {
+      line[0] = move;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FindMatingLine(Position* pos, int plies, Move* line, int budget) {
+  return plies >= 1 && Extend(pos, plies, line, &budget);
+}

@@ -1,0 +1,12 @@
+// Completing a mating line. The tables often keep a mate's first moves but not its
+// last ones; a report that announces a mate shows a line that ends in it.
+#pragma once
+
+#include "board/position.h"
+#include "board/types.h"
+
+// A line of exactly plies moves from pos that ends with the side to move then being
+// checkmated, nothing ending the game before. The tables' moves are tried first; the
+// search gives up after about budget positions. Attack fields of pos computed; pos is
+// left as it was.
+bool FindMatingLine(Position* pos, int plies, Move* line, int budget);
