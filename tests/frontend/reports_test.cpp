@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "frontend/reports.h"
 #include "frontend/startup.h"
 #include "search/control.h"
+#include "search/driver.h"
 #include "search/root_results.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
@@ -22,6 +24,13 @@
 namespace {
 
 Move Parse(const char* text) { return TextToMove(&RootPosition, text); }
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
 
 class ReportsTest : public ::testing::Test {
  protected:
@@ -186,6 +195,73 @@ TEST_F(ReportsTest, PrincipalVariationStopsAtARepetition) {
   Remember({"g1f3", "g8f6", "f3g1"}, "f6g8");
   // Back at the root: the table would go round again.
   EXPECT_EQ(Walk("g1f3"), "g1f3 g8f6 f3g1 f6g8");
+}
+
+// Where the game would end, the line ends, though the tables go on.
+TEST_F(ReportsTest, PrincipalVariationEndsAtTheFiftyMoveRule) {
+  PositionCommand(&RootPosition, "fen 8/8/4k3/8/8/4K3/4R3/8 w - - 98 80");
+  Remember({"e2e1"}, "e6d6");
+  Remember({"e2e1", "e6d6"}, "e1e2");
+  // The second move makes the hundredth half move without a capture or pawn move.
+  EXPECT_EQ(Walk("e2e1"), "e2e1 e6d6");
+  PositionCommand(&RootPosition, "fen 8/8/4k3/8/8/4K3/4R3/8 w - - 90 80");
+  EXPECT_EQ(Walk("e2e1"), "e2e1 e6d6 e1e2");
+}
+
+TEST_F(ReportsTest, PrincipalVariationEndsAtAThirdOccurrenceCountingTheGame) {
+  // The start position has stood twice in the game; the root is the knights' second return.
+  PositionCommand(&RootPosition, "startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1");
+  RebuildKeyHistory(&RootPosition, false);
+  Remember({"f6g8"}, "g1f3");
+  EXPECT_EQ(Walk("f6g8"), "f6g8");
+  // Once only before: the line goes on to the next position that would be a third.
+  PositionCommand(&RootPosition, "startpos moves g1f3 g8f6 f3g1");
+  RebuildKeyHistory(&RootPosition, false);
+  Remember({"f6g8"}, "b1c3");
+  EXPECT_EQ(Walk("f6g8"), "f6g8 b1c3");
+}
+
+TEST_F(ReportsTest, AMateLineEndsInTheMate) {
+  const struct {
+    const char* fen;
+    std::vector<std::pair<std::vector<const char*>, const char*>> tables;
+    const char* first;
+    int score;
+    const char* line;
+  } cases[] = {
+      // Mate in 2 with nothing in the tables: the search finds the last two moves.
+      {"k7/8/2K5/8/8/8/8/7R w - - 0 1", {}, "c6b6", 29808, "c6b6 a8b8 h1h8"},
+      // The tables' line runs on past the mate in 1 the score announces.
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", {{{"d1d8"}, "g8h7"}}, "d1d8", 29936, "d1d8"},
+      // A table move that spoils the mate is replaced.
+      {"k7/8/2K5/8/8/8/8/7R w - - 0 1", {{{"c6b6", "a8b8"}, "h1h7"}}, "c6b6", 29808, "c6b6 a8b8 h1h8"},
+      // Being mated: the line runs to the side to move's own mate.
+      {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", {}, "h8g8", -29872, "h8g8 a1a8"},
+  };
+  for (const auto& c : cases) {
+    PositionCommand(&RootPosition, (std::string("fen ") + c.fen).c_str());
+    ClearTT();
+    ClearPVHash();
+    for (const auto& [line, next] : c.tables) Remember(line, next);
+    char text[2048];
+    int matedAfter = -1;
+    PrincipalVariationText(&RootPosition, Parse(c.first), text, sizeof text, c.score, &matedAfter);
+    EXPECT_EQ(std::string(text), c.line) << c.fen;
+    EXPECT_EQ(matedAfter, int(Words(c.line).size())) << c.fen;
+  }
+}
+
+TEST_F(ReportsTest, AMateShownByTheLineGivesTheScoresDistance) {
+  PositionCommand(&RootPosition, "fen k7/8/2K5/8/8/8/8/7R w - - 0 1");
+  RootBestMove = Parse("c6b6");
+  RootDepth = 8;
+  Remember({"c6b6"}, "a8b8");
+  Remember({"c6b6", "a8b8"}, "h1h8");
+  // The score says mate in 3; the tables' line mates in 2.
+  testing::internal::CaptureStdout();
+  ReportLines(&RootPosition, 0, -30000, 29680, 30000);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "info multipv 1 time 0 nodes 0 nps 0 score mate 2 depth 4 seldepth 4 hashfull 0 pv c6b6 a8b8 h1h8\n");
 }
 
 TEST_F(ReportsTest, PrincipalVariationStopsBeforeAnIllegalMove) {
