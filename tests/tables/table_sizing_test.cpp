@@ -2,11 +2,13 @@
 // rebuilds, and the large-page report.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/memory.h"
 #include "tables/table_fixture.h"
 #include "tables/tt.h"
+#include "tables/tt_entry.h"
 
 namespace {
 
@@ -277,6 +279,28 @@ TEST_F(TableSizing, ReleaseFreesEveryTableOnce) {
     EXPECT_EQ(b->bytes, 0u);
   ReleaseAllTables();  // a second release has nothing left to free
   EXPECT_EQ(HashFull(7), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A table larger than one clearing slice is cleared by several threads; none of their
+// slices may be missed or overlap badly.
+TEST_F(TableSizing, ALargeTableIsClearedEntirely) {
+  Hash = 128;
+  ASSERT_EQ(ResizeHash(0), 128);
+  std::memset(static_cast<void*>(TTTable), 0x5A, TTEntries * sizeof(TTEntry));
+  std::memset(static_cast<void*>(PawnHashTable), 0x5A, PawnHashEntries * PawnEntryBytes);
+  ClearTT();
+  ClearPawnHash();
+  for (uint64_t i = 0; i < TTEntries; ++i) {
+    ASSERT_EQ(TTTable[i].check, 0u) << i;
+    ASSERT_EQ(TTTable[i].move, 0u) << i;
+    ASSERT_EQ(TTTable[i].age, 0x80) << i;
+  }
+  const uint8_t* pawn = reinterpret_cast<const uint8_t*>(PawnHashTable);
+  for (uint64_t i = 0; i < PawnHashEntries * PawnEntryBytes; ++i) ASSERT_EQ(pawn[i], 0) << i;
 }
 
 }  // namespace
