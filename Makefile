@@ -3,7 +3,9 @@ JOBS ?= $(shell nproc)
 BUILD_DEPS = g++ cmake make libgtest-dev
 TEST_DEPS = $(BUILD_DEPS) python3 gaviotatb libgaviotatb-dev libfathom-dev fathom stockfish
 
-.PHONY: all deps test-deps release asan run test test-release test-asan clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps test-deps release asan run test test-release test-asan install clean
 
 all: release
 
@@ -32,6 +34,11 @@ test-release: release
 
 test-asan: asan
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+# The engine and YorvexBaseLib.so go to $(PREFIX)/lib/tarnwick, with $(PREFIX)/bin/tarnwick
+# linking to the engine; DESTDIR stages the files elsewhere.
+install: release
+	cmake --install build/release --prefix $(PREFIX)
 
 clean:
 	rm -rf build
