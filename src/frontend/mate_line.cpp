@@ -8,9 +8,7 @@
 #include "movegen/perft.h"
 #include "tables/tt.h"
 
-namespace {
-
-bool HasLegalReply(Position* pos) {
+bool HasLegalMove(Position* pos) {
   Move list[PerftListSize];
   Move* end = PseudoLegalAfterAttacks(pos, list);
   for (Move* m = list; m < end; ++m) {
@@ -22,7 +20,9 @@ bool HasLegalReply(Position* pos) {
   return false;
 }
 
-bool Checkmated(Position* pos) { return InCheck(pos) && !HasLegalReply(pos); }
+namespace {
+
+bool Checkmated(Position* pos) { return InCheck(pos) && !HasLegalMove(pos); }
 
 bool Extend(Position* pos, int plies, Move* line, int* budget) {
   Move list[PerftListSize];

@@ -5,6 +5,9 @@
 #include "board/position.h"
 #include "board/types.h"
 
+// Whether the side to move has a legal move; attack fields of pos computed.
+bool HasLegalMove(Position* pos);
+
 // A line of exactly plies moves from pos that ends with the side to move then being
 // checkmated, nothing ending the game before. The tables' moves are tried first; the
 // search gives up after about budget positions. Attack fields of pos computed; pos is

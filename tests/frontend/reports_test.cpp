@@ -13,6 +13,7 @@
 #include "board/position.h"
 #include "board/settings.h"
 #include "frontend/position_command.h"
+#include "frontend/principal_variation.h"
 #include "frontend/reports.h"
 #include "frontend/startup.h"
 #include "search/control.h"
