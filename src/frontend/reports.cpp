@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/attack_state.h"
@@ -148,7 +149,12 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
     const int selDepth = std::max(deepest, slot.depth / 2);
     line.Add(" score %s%s depth %d seldepth %d", scoreText, bound, slot.depth / 2, selDepth);
     if (DoHashFull) line.Add(" hashfull %d", hashFull);
-    line.Add(" pv %s\n", pv);
+    // A mate score whose line does not reach the mate (a window bound in the mate range, or
+    // a mate the tables keep too little of) is shown without a line rather than a false one.
+    if (std::abs(slot.score) > MateReportThreshold && matedAfter == 0)
+      line.Add("\n");
+    else
+      line.Add(" pv %s\n", pv);
     SendOutput("%s", line.text);
   }
 }

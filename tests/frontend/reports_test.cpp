@@ -136,7 +136,8 @@ TEST_F(ReportsTest, ScoreLineCarriesTheBoundOfTheWindow) {
       {10, 10, 20, " score cp 10 upperbound depth 6 seldepth 6 hashfull 0 pv e2e4\n"},
       {-5, 20, 20, " score cp 20 lowerbound depth 6 seldepth 6 hashfull 0 pv e2e4\n"},
       {0, 15, 20, " score cp 15 depth 6 seldepth 6 hashfull 0 pv e2e4\n"},
-      {-30000, 29936, 30000, " score mate 1 depth 6 seldepth 6 hashfull 0 pv e2e4\n"},
+      // e2e4 mates nobody: the mate score goes out without a line.
+      {-30000, 29936, 30000, " score mate 1 depth 6 seldepth 6 hashfull 0\n"},
   };
   RootBestMove = Parse("e2e4");
   RootDepth = 12;
