@@ -123,8 +123,7 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
   const int64_t millis = elapsed / 1000;
   const int64_t nps = NodesPerSecond(nodes, millis);
   const int deepest = IterationSelDepth();
-  // Sampled where the node count says: the same search reports the same fill.
-  const int hashFull = DoHashFull ? HashFull(nodes) : 0;
+  const int hashFull = DoHashFull ? HashFullFirstEntries() : 0;
 
   PVLine single[2] = {{RootBestMove, score, lower, upper, RootDepth}, {}};
   const bool many = MultiPV > 1 && MultiPVSearchRunning;

@@ -204,6 +204,14 @@ int HashFull(uint64_t seed) {
   return count;
 }
 
+int HashFullFirstEntries() {
+  if (!TTTable) return 0;
+  const uint64_t sample = TTEntries < 1000 ? TTEntries : 1000;
+  int count = 0;
+  for (uint64_t i = 0; i < sample; i++) count += TTTable[i].check != 0 && TTTable[i].age == TTAge;
+  return int(count * 1000 / sample);
+}
+
 uint16_t PVHashMove(uint64_t key) {
   const PVEntry* bucket = PVBucket(key);
   for (int i = 0; i < TTBucketSize; i++)

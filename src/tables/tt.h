@@ -35,6 +35,9 @@ void StoreExact(uint64_t key, uint32_t move, int depth, int value, uint8_t kind,
 
 // Per-mille fill of the table by the current search, sampled at 1000 pseudo-random entries.
 int HashFull(uint64_t seed);
+// The same from the table's first 1000 entries: cheap enough for every report line,
+// since the entries lie together.
+int HashFullFirstEntries();
 
 // Move of the first PV-hash entry with this full key, 0 if none.
 uint16_t PVHashMove(uint64_t key);
