@@ -409,6 +409,22 @@ TEST_F(TTStore, HashFullSamplesOnlyEntriesOfTheCurrentAge) {
   ClearTT();
 }
 
+// The reports' sample: a 16-entry table is read whole, so each entry of the current
+// search is 1/16 of the fill.
+TEST_F(TTStore, HashFullOfTheFirstEntriesCountsTheCurrentSearchOnly) {
+  EXPECT_EQ(HashFullFirstEntries(), 0);
+  TTAge = 3;
+  for (int i : {0, 5, 15}) {
+    tt[i].check = 1;
+    tt[i].age = 3;
+  }
+  EXPECT_EQ(HashFullFirstEntries(), 3 * 1000 / 16);
+  tt[5].age = 2;
+  tt[15].check = 0;
+  EXPECT_EQ(HashFullFirstEntries(), 1000 / 16) << "an older search's entry and an empty one do not count";
+  ClearTT();
+}
+
 TEST_F(TTStore, HashFullReadsTheWholeTableNotJustBucketStarts) {
   // x alternates between odd and even, so half of any 1000 samples fall on even indices.
   TTAge = 1;
