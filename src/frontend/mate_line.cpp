@@ -53,6 +53,6 @@ bool Extend(Position* pos, int plies, Move* line, int* budget) {
 
 }  // namespace
 
-bool FindMatingLine(Position* pos, int plies, Move* line, int budget) {
-  return plies >= 1 && Extend(pos, plies, line, &budget);
+bool FindMatingLine(Position* pos, int plies, Move* line, int* budget) {
+  return plies >= 1 && *budget > 0 && Extend(pos, plies, line, budget);
 }

@@ -36,7 +36,7 @@ int MatePlies(int score) {
   return MaxPVMoves;
 }
 
-// Positions the search for a mate's last moves may visit per report.
+// Positions the search for a mate's last moves may visit per line.
 constexpr int MateLineBudget = 40000;
 // Beyond this many missing plies the line is left as the tables give it.
 constexpr int MateLineReach = 11;
@@ -76,10 +76,11 @@ int WalkTables(Position* pos, Move first, int most, Move* made) {
 int CompleteMate(Position* pos, int most, Move* made, int moves) {
   if (InCheck(pos) && !HasLegalMove(pos)) return moves;
   Move tail[MaxPVMoves];
+  int budget = MateLineBudget;
   int kept = moves;
   for (; kept >= 1 && most - kept <= MateLineReach; --kept) {
     ComputeAttacks(pos);
-    if (FindMatingLine(pos, most - kept, tail, MateLineBudget)) {
+    if (FindMatingLine(pos, most - kept, tail, &budget)) {
       for (int i = kept; i < most; ++i) {
         made[i] = tail[i - kept];
         Make(pos, made[i]);

@@ -12,10 +12,12 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "board/settings.h"
+#include "frontend/mate_line.h"
 #include "frontend/position_command.h"
 #include "frontend/principal_variation.h"
 #include "frontend/reports.h"
 #include "frontend/startup.h"
+#include "movegen/gen.h"
 #include "search/control.h"
 #include "search/driver.h"
 #include "search/root_results.h"
@@ -251,6 +253,27 @@ TEST_F(ReportsTest, AMateLineEndsInTheMate) {
     EXPECT_EQ(std::string(text), c.line) << c.fen;
     EXPECT_EQ(matedAfter, int(Words(c.line).size())) << c.fen;
   }
+}
+
+TEST_F(ReportsTest, TheMateLineSearchEndsInMateOrGivesUpAtItsBudget) {
+  PositionCommand(&RootPosition, "fen k7/8/2K5/8/8/8/8/7R w - - 0 1");
+  ComputeAttacks(&RootPosition);
+  const uint64_t key = RootPosition.state->key;
+  Move line[3] = {};
+  int budget = 3;
+  EXPECT_FALSE(FindMatingLine(&RootPosition, 3, line, &budget));
+  EXPECT_LE(budget, 0);
+  budget = 100000;
+  ASSERT_TRUE(FindMatingLine(&RootPosition, 3, line, &budget));
+  EXPECT_EQ(RootPosition.state->key, key) << "the search takes its moves back";
+  for (Move m : line) Make(&RootPosition, m);
+  ComputeAttacks(&RootPosition);
+  EXPECT_TRUE(InCheck(&RootPosition));
+  EXPECT_FALSE(HasLegalMove(&RootPosition)) << "the line ends in checkmate";
+  for (int i = 2; i >= 0; --i) Unmake(&RootPosition, line[i]);
+  // No mate in one here.
+  budget = 100000;
+  EXPECT_FALSE(FindMatingLine(&RootPosition, 1, line, &budget));
 }
 
 TEST_F(ReportsTest, AMateShownByTheLineGivesTheScoresDistance) {
