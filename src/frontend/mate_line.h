@@ -9,7 +9,8 @@
 bool HasLegalMove(Position* pos);
 
 // A line of exactly plies moves from pos that ends with the side to move then being
-// checkmated, nothing ending the game before. The tables' moves are tried first; each
+// checkmated, nothing ending the game before: no position of the game or of the line
+// comes back and the fifty-move rule is not reached. The tables' moves are tried first; each
 // position tried takes one from *budget, and the search gives up when it runs out.
 // Attack fields of pos computed; pos is left as it was.
 bool FindMatingLine(Position* pos, int plies, Move* line, int* budget);
