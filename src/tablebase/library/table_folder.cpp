@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "tablebase/library/vet_tables.h"
 #include "tablebase/yorvex_api.h"
 
 namespace yorvex {
@@ -72,6 +73,7 @@ int ScanFolder(const char* folder, FolderTables* tables) {
     tables->fileNames.push_back(name);
   }
   std::sort(tables->fileNames.begin(), tables->fileNames.end());
+  VetTables(tables);
   return int(tables->fileNames.size());
 }
 
