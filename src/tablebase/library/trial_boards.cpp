@@ -105,7 +105,7 @@ bool Build(MaterialKey material, SquareSource* source, RecordBoard* b) {
 std::vector<RecordBoard> TrialBoards(MaterialKey material, int count) {
   std::vector<RecordBoard> boards;
   SquareSource source{uint32_t(material) ^ uint32_t(material >> 32) ^ 0x2545F491u};
-  for (int attempt = 0; attempt < 64 && int(boards.size()) < count; ++attempt) {
+  for (int attempt = 0; attempt < 4 * count && int(boards.size()) < count; ++attempt) {
     RecordBoard b;
     if (!Build(material, &source, &b)) continue;
     // The side not to move must not stand in check; alternate the mover.

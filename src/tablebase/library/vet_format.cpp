@@ -123,8 +123,8 @@ bool SymbolsFormTree(const uint8_t* table, int symbols) {
   return true;
 }
 
-// Checks one pair header at `at` and moves past it.
-const char* PairFault(const std::vector<uint8_t>& b, size_t* at) {
+// Checks one pair header at `at` and moves past it, adding the bytes of its blocks.
+const char* PairFault(const std::vector<uint8_t>& b, size_t* at, uint64_t* blockBytes) {
   const size_t p = *at;
   if (p + 2 > b.size()) return "the header is cut short";
   if (b[p] & SingleValue) {
@@ -136,6 +136,7 @@ const char* PairFault(const std::vector<uint8_t>& b, size_t* at) {
   const int maxLength = b[p + 8], minLength = b[p + 9];
   if (blockBits > MostCodeBits || indexBits > 2 * MostCodeBits) return "a pair header has impossible sizes";
   if (minLength > maxLength || maxLength > MostCodeBits) return "a pair header has impossible code lengths";
+  *blockBytes += uint64_t(ReadU32(&b[p + 4])) << blockBits;
   const size_t lengths = size_t(maxLength - minLength + 1);
   const size_t symbolsAt = p + 12 + 2 * lengths;
   if (symbolsAt > b.size()) return "the header is cut short";
@@ -174,8 +175,11 @@ const char* SyzygyFault(const std::vector<uint8_t>& b, uint64_t size, std::strin
   }
   at += at & 1;
   const int pairs = lists * (bothSides ? 2 : 1);
+  uint64_t blockBytes = 0;
   for (int pair = 0; pair < pairs; ++pair)
-    if (const char* fault = PairFault(b, &at)) return fault;
+    if (const char* fault = PairFault(b, &at, &blockBytes)) return fault;
+  // The compressed blocks lie in the file.
+  if (blockBytes > size) return "its blocks do not fit in the file";
   return nullptr;
 }
 

@@ -87,8 +87,10 @@ void TryWithReaders(FolderTables* tables, Faults* faults, std::unique_ptr<LinkFo
     size_t reached;
     std::vector<bool> answered;
     const TrialEnd end = TryTables(folder, order, next, &reached, &answered);
+    // A Syzygy probe also reads the tables its captures lead to, so its failing says
+    // nothing about this file; a Gaviota probe reads this file alone.
     for (size_t i = next; i < reached; ++i)
-      if (!answered[i] && !PartnerLeftOut(order[i], *faults))
+      if (!answered[i] && order[i].kind == TableKind::DistanceToMate)
         (*faults)[order[i].name] = "its reader answers no probe from it";
     if (end == TrialEnd::Finished) return;
     if (end == TrialEnd::FolderDied) {
@@ -96,7 +98,8 @@ void TryWithReaders(FolderTables* tables, Faults* faults, std::unique_ptr<LinkFo
       for (size_t i = next; i < order.size(); ++i) {
         std::vector<bool> alone;
         if (!TryAlone(*tables, order[i], &alone)) (*faults)[order[i].name] = "its reader dies on it";
-        else if (!alone[0]) (*faults)[order[i].name] = "its reader answers no probe from it";
+        else if (!alone[0] && order[i].kind == TableKind::DistanceToMate)
+          (*faults)[order[i].name] = "its reader answers no probe from it";
       }
       return;
     }

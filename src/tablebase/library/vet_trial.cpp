@@ -17,7 +17,8 @@ namespace yorvex {
 
 namespace {
 
-constexpr int BoardsPerTable = 6;
+// Win/draw/loss probes are cheap, and the distance probes lean on them: many of them.
+constexpr int WinDrawLossBoards = 48, DistanceBoards = 8;
 // A reader that takes this long over one table is taken to hang on it.
 constexpr int StallMilliseconds = 10000;
 constexpr size_t TrialCacheBytes = size_t(1) << 20;
@@ -50,7 +51,8 @@ bool Probe(const TableTrial& table, const RecordBoard& board) {
   if (write(out, &mark, 1) != 1) _exit(1);
   for (size_t i = first; i < tables.size(); ++i) {
     bool answered = false;
-    for (const RecordBoard& board : TrialBoards(tables[i].material, BoardsPerTable))
+    const int boards = tables[i].kind == TableKind::WinDrawLoss ? WinDrawLossBoards : DistanceBoards;
+    for (const RecordBoard& board : TrialBoards(tables[i].material, boards))
       answered |= Probe(tables[i], board);
     mark = answered ? Answered : Silent;
     if (write(out, &mark, 1) != 1) _exit(1);
