@@ -1,9 +1,13 @@
 # Quick start: `make run` builds and starts the engine; `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
 BUILD_DEPS = g++ cmake make libgtest-dev
-TEST_DEPS = $(BUILD_DEPS) python3 gaviotatb libgaviotatb-dev libfathom-dev fathom stockfish
+TEST_DEPS = $(BUILD_DEPS) python3 gaviotatb libgaviotatb-dev libfathom-dev fathom stockfish afl++
+# The fuzzer: how long, and how many fuzzing processes (each waits on the engine's
+# thread start-up much of the time, so they share cores well).
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 3
 
-.PHONY: all deps test-deps release asan run test test-release test-asan clean
+.PHONY: all deps test-deps release asan run test test-release test-asan fuzz clean
 
 all: release
 
@@ -25,13 +29,19 @@ run: release
 	@./build/release/tarnwick
 
 test: test-deps
-	$(MAKE) test-release test-asan
+	$(MAKE) test-release test-asan fuzz
 
 test-release: release
 	cd build/release && ctest --output-on-failure -j $(JOBS)
 
 test-asan: asan
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+# The command interpreter under AFL++ for FUZZ_SECONDS on the seed corpus; fails on a crash.
+fuzz: test-deps
+	CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release -DTARNWICK_FUZZ=ON >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target tarnwick_fuzz YorvexBaseLib
+	tools/fuzz/run build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf build

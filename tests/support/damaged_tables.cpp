@@ -104,13 +104,13 @@ void RemoveFolder(const std::string& path) {
 }
 
 std::string MakeDamagedFolder(const std::string& parent, const std::string& source, const std::string& name,
-                              Damage damage) {
+                              Damage damage, const std::vector<std::string>* companions) {
   std::string folder = parent + "/" + name + "-" + std::to_string(int(damage));
   if (mkdir(folder.c_str(), 0700) != 0) return "";
   std::ifstream in(source + "/" + name, std::ios::binary);
   if (!in) return "";
   const std::vector<uint8_t> sound((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const std::string& other : FileNames(source))
+  for (const std::string& other : companions ? *companions : FileNames(source))
     if (other != name && symlink((source + "/" + other).c_str(), (folder + "/" + other).c_str()) != 0) return "";
   const std::vector<uint8_t> bytes = Damaged(sound, name, damage);
   std::ofstream out(folder + "/" + name, std::ios::binary);

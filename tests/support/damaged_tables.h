@@ -22,10 +22,11 @@ const char* DamageName(Damage damage);
 // The file's bytes after the damage; the format is told by the file name.
 std::vector<uint8_t> Damaged(const std::vector<uint8_t>& sound, const std::string& name, Damage damage);
 
-// A new folder under `parent` with a link to every file of `source` except `name`,
-// which is a damaged copy; its path, "" on failure.
+// A new folder under `parent` with a link to every file of `source` except `name`
+// (or to the companions only, when given), and a damaged copy of `name`; its path,
+// "" on failure.
 std::string MakeDamagedFolder(const std::string& parent, const std::string& source, const std::string& name,
-                              Damage damage);
+                              Damage damage, const std::vector<std::string>* companions = nullptr);
 
 // A fresh temporary folder and its removal with everything in it.
 std::string MakeTemporaryFolder(const std::string& prefix);
