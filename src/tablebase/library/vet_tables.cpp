@@ -1,11 +1,14 @@
 #include "tablebase/library/vet_tables.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tablebase/library/link_folder.h"
 #include "tablebase/library/vet_format.h"
@@ -122,19 +125,61 @@ void Drop(FolderTables* tables, const std::string& name) {
                           tables->fileNames.end());
 }
 
+// What the folder's files are: a file rewritten or replaced changes its size, time or
+// inode, and then it is vetted again.
+std::string FolderIdentity(const FolderTables& tables) {
+  std::string identity = tables.folder;
+  for (const std::string& name : tables.fileNames) {
+    struct stat info{};
+    stat((tables.folder + "/" + name).c_str(), &info);
+    identity += '\n' + name + ' ' + std::to_string(info.st_size) + ' ' + std::to_string(info.st_ino) + ' ' +
+                std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
+  }
+  return identity;
+}
+
+// The verdicts on the last folders vetted: the triple and the total bases often come
+// from one folder, which is then vetted once.
+struct Verdict {
+  std::string identity;
+  Faults faults;
+};
+constexpr size_t RememberedFolders = 4;
+std::vector<Verdict> Verdicts;
+
+const Faults* RememberedFaults(const std::string& identity) {
+  for (const Verdict& v : Verdicts)
+    if (v.identity == identity) return &v.faults;
+  return nullptr;
+}
+
+void Remember(const std::string& identity, const Faults& faults) {
+  if (Verdicts.size() == RememberedFolders) Verdicts.erase(Verdicts.begin());
+  Verdicts.push_back({identity, faults});
+}
+
 }  // namespace
 
 void VetTables(FolderTables* tables) {
+  const std::string identity = FolderIdentity(*tables);
   Faults faults;
-  for (const std::string& name : tables->fileNames)
-    if (const char* why = FormatFault(tables->folder + "/" + name, name)) faults[name] = why;
+  const Faults* known = RememberedFaults(identity);
+  if (known) {
+    faults = *known;
+  } else {
+    for (const std::string& name : tables->fileNames)
+      if (const char* why = FormatFault(tables->folder + "/" + name, name)) faults[name] = why;
+  }
 
   std::unique_ptr<LinkFolder> links;
   if (!faults.empty()) {
     links = std::make_unique<LinkFolder>();
     if (!links->Create(tables->folder, SoundNames(*tables, faults))) links.reset();
   }
-  if (faults.empty() || links) TryWithReaders(tables, &faults, &links);
+  if (!known && (faults.empty() || links)) {
+    TryWithReaders(tables, &faults, &links);
+    Remember(identity, faults);
+  }
   if (faults.empty()) return;
 
   for (const auto& [name, why] : faults)
