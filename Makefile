@@ -38,10 +38,20 @@ test-asan: asan
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 # The command interpreter under AFL++ for FUZZ_SECONDS on the seed corpus; fails on a crash.
+# FUZZ_SANITIZE=1 fuzzes an ASan+UBSan build instead (slower; the function-type check is
+# left out, as it cannot match types across the library boundary).
+ifeq ($(FUZZ_SANITIZE),1)
+FUZZ_DIR = build/fuzz-asan
+FUZZ_FLAGS = "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=all" \
+             "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+             "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined"
+else
+FUZZ_DIR = build/fuzz
+endif
 fuzz: test-deps
-	CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release -DTARNWICK_FUZZ=ON >/dev/null
-	cmake --build build/fuzz -j $(JOBS) --target tarnwick_fuzz YorvexBaseLib
-	tools/fuzz/run build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+	CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNWICK_FUZZ=ON $(FUZZ_FLAGS) >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target tarnwick_fuzz YorvexBaseLib
+	tools/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf build

@@ -43,9 +43,14 @@ bool Probe(const TableTrial& table, const RecordBoard& board) {
     dup2(quiet, 1);
     dup2(quiet, 2);
   }
-  bool gaviota = false;
-  for (size_t i = first; i < tables.size(); ++i) gaviota |= tables[i].kind == TableKind::DistanceToMate;
-  RestartSyzygyReader(folder);
+  // Each reader is set up only when it has tables to try: the Syzygy reader looks for
+  // every name it knows.
+  bool gaviota = false, syzygy = false;
+  for (size_t i = first; i < tables.size(); ++i) {
+    gaviota |= tables[i].kind == TableKind::DistanceToMate;
+    syzygy |= tables[i].kind != TableKind::DistanceToMate;
+  }
+  if (syzygy) RestartSyzygyReader(folder);
   if (gaviota) GaviotaOpen(folder, TrialCacheBytes);
   char mark = ReadersReady;
   if (write(out, &mark, 1) != 1) _exit(1);
