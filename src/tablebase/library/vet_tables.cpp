@@ -56,9 +56,10 @@ std::vector<TableTrial> TrialOrder(const FolderTables& tables, const Faults& fau
       continue;
     order.push_back(t);
   }
-  std::stable_sort(order.begin(), order.end(), [](const TableTrial& a, const TableTrial& b) {
+  std::sort(order.begin(), order.end(), [](const TableTrial& a, const TableTrial& b) {
     if (MenOf(a.material) != MenOf(b.material)) return MenOf(a.material) < MenOf(b.material);
-    return a.kind < b.kind;
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.name < b.name;
   });
   return order;
 }
@@ -176,11 +177,18 @@ void VetTables(FolderTables* tables) {
     links = std::make_unique<LinkFolder>();
     if (!links->Create(tables->folder, SoundNames(*tables, faults))) links.reset();
   }
-  if (!known && (faults.empty() || links)) {
+  const bool tried = !known && (faults.empty() || links);
+  if (tried) {
     TryWithReaders(tables, &faults, &links);
     Remember(identity, faults);
   }
   if (faults.empty()) return;
+  // The trial found the first damaged files of a folder whose format checks all held.
+  if (!links && tried) {
+    links = std::make_unique<LinkFolder>();
+    links->Create(tables->folder, SoundNames(*tables, faults));
+  }
+  for (const auto& [name, why] : faults) links->Drop(name);
 
   for (const auto& [name, why] : faults)
     std::printf("info string table %s/%s left out: %s\n", tables->folder.c_str(), name.c_str(), why.c_str());
