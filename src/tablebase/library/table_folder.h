@@ -19,7 +19,7 @@ struct FolderTables {
   std::unordered_set<MaterialKey> dtm;    // Gaviota distance to mate (.gtb.cp4)
   std::vector<std::string> fileNames;     // every table file found, sorted
   int maxWdlMen = 0;
-  std::unique_ptr<LinkFolder> links;      // when damaged tables were left out
+  std::shared_ptr<LinkFolder> links;      // when damaged tables were left out
 
   void Clear() { *this = FolderTables{}; }
 };

@@ -83,7 +83,7 @@ bool TryAlone(const FolderTables& tables, const TableTrial& table, std::vector<b
 
 // Runs the readers over the sound tables; a table whose reader dies is added to the
 // faults and the trial goes on after it without it.
-void TryWithReaders(FolderTables* tables, Faults* faults, std::unique_ptr<LinkFolder>* links) {
+void TryWithReaders(FolderTables* tables, Faults* faults, std::shared_ptr<LinkFolder>* links) {
   const std::vector<TableTrial> order = TrialOrder(*tables, *faults);
   size_t next = 0;
   while (next < order.size()) {
@@ -109,7 +109,7 @@ void TryWithReaders(FolderTables* tables, Faults* faults, std::unique_ptr<LinkFo
     }
     (*faults)[order[reached].name] = "its reader dies setting it up or probing it";
     if (!*links) {
-      *links = std::make_unique<LinkFolder>();
+      *links = std::make_shared<LinkFolder>();
       if (!(*links)->Create(tables->folder, SoundNames(*tables, *faults))) return;
     }
     for (const auto& [name, why] : *faults) (*links)->Drop(name);
@@ -144,52 +144,25 @@ std::string FolderIdentity(const FolderTables& tables) {
 struct Verdict {
   std::string identity;
   Faults faults;
+  std::shared_ptr<LinkFolder> links;  // shared by every load of the folder
 };
 constexpr size_t RememberedFolders = 4;
 std::vector<Verdict> Verdicts;
 
-const Faults* RememberedFaults(const std::string& identity) {
+const Verdict* Remembered(const std::string& identity) {
   for (const Verdict& v : Verdicts)
-    if (v.identity == identity) return &v.faults;
+    if (v.identity == identity) return &v;
   return nullptr;
 }
 
-void Remember(const std::string& identity, const Faults& faults) {
+void Remember(const std::string& identity, const Faults& faults, const std::shared_ptr<LinkFolder>& links) {
   if (Verdicts.size() == RememberedFolders) Verdicts.erase(Verdicts.begin());
-  Verdicts.push_back({identity, faults});
+  Verdicts.push_back({identity, faults, links});
 }
 
-}  // namespace
-
-void VetTables(FolderTables* tables) {
-  const std::string identity = FolderIdentity(*tables);
-  Faults faults;
-  const Faults* known = RememberedFaults(identity);
-  if (known) {
-    faults = *known;
-  } else {
-    for (const std::string& name : tables->fileNames)
-      if (const char* why = FormatFault(tables->folder + "/" + name, name)) faults[name] = why;
-  }
-
-  std::unique_ptr<LinkFolder> links;
-  if (!faults.empty()) {
-    links = std::make_unique<LinkFolder>();
-    if (!links->Create(tables->folder, SoundNames(*tables, faults))) links.reset();
-  }
-  const bool tried = !known && (faults.empty() || links);
-  if (tried) {
-    TryWithReaders(tables, &faults, &links);
-    Remember(identity, faults);
-  }
+// Names the left-out tables and hands the readers the folder of the sound ones.
+void Apply(FolderTables* tables, const Faults& faults, const std::shared_ptr<LinkFolder>& links) {
   if (faults.empty()) return;
-  // The trial found the first damaged files of a folder whose format checks all held.
-  if (!links && tried) {
-    links = std::make_unique<LinkFolder>();
-    links->Create(tables->folder, SoundNames(*tables, faults));
-  }
-  for (const auto& [name, why] : faults) links->Drop(name);
-
   for (const auto& [name, why] : faults)
     std::printf("info string table %s/%s left out: %s\n", tables->folder.c_str(), name.c_str(), why.c_str());
   if (!links || !links->Created()) {
@@ -205,7 +178,37 @@ void VetTables(FolderTables* tables) {
   for (MaterialKey key : tables->wdl) most = std::max(most, MenOf(key));
   tables->maxWdlMen = most;
   tables->folder = links->Path();
-  tables->links = std::move(links);
+  tables->links = links;
+}
+
+}  // namespace
+
+void VetTables(FolderTables* tables) {
+  const std::string identity = FolderIdentity(*tables);
+  if (const Verdict* known = Remembered(identity)) return Apply(tables, known->faults, known->links);
+
+  Faults faults;
+  for (const std::string& name : tables->fileNames)
+    if (const char* why = FormatFault(tables->folder + "/" + name, name)) faults[name] = why;
+  std::shared_ptr<LinkFolder> links;
+  if (!faults.empty()) {
+    links = std::make_shared<LinkFolder>();
+    if (!links->Create(tables->folder, SoundNames(*tables, faults))) links.reset();
+  }
+  // Without a folder for the sound tables the readers cannot be kept from the damaged ones.
+  if (!faults.empty() && !links) return Apply(tables, faults, links);
+
+  TryWithReaders(tables, &faults, &links);
+  // The trial found the first damaged files of a folder whose format checks all held.
+  if (!faults.empty() && !links) {
+    links = std::make_shared<LinkFolder>();
+    links->Create(tables->folder, SoundNames(*tables, faults));
+  }
+  if (links) {
+    for (const auto& [name, why] : faults) links->Drop(name);
+  }
+  if (faults.empty() || links->Created()) Remember(identity, faults, links);
+  Apply(tables, faults, links);
 }
 
 }  // namespace yorvex
