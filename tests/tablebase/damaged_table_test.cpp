@@ -2,6 +2,10 @@
 // keeps answering from the sound tables beside it and never goes down.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -145,6 +149,40 @@ TEST_F(DamagedTables, EachIsNamedLeftOutAndTheOthersKept) {
       EXPECT_EQ(damaged.damagedTriple, sound.damagedTriple);
     }
   }
+}
+
+std::vector<std::string> LinkFolders(const std::string& root) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(root.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (StartsWith(entry->d_name, "yorvex-tables-")) names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  return names;
+}
+
+// The engine ends without unwinding, so the folder of links of an engine that has
+// ended is removed by the next engine that makes one.
+TEST_F(DamagedTables, AnEndedEnginesLinksAreRemovedByTheNext) {
+  const std::string folder = MakeDamagedFolder(parent_, SyzygyFolder(), "KQvK.rtbw", Damage::Empty);
+  ASSERT_FALSE(folder.empty());
+  const std::string temporary = parent_ + "/tmp";
+  ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
+  const char* saved = getenv("TMPDIR");
+  const std::string savedText = saved ? saved : "";
+  setenv("TMPDIR", temporary.c_str(), 1);
+  RunSession(TARNWICK_BINARY, LoadBoth(folder));
+  const std::vector<std::string> first = LinkFolders(temporary);
+  RunSession(TARNWICK_BINARY, LoadBoth(folder));
+  const std::vector<std::string> second = LinkFolders(temporary);
+  if (saved) {
+    setenv("TMPDIR", savedText.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(first[0], second[0]);
 }
 
 // Loading the sound tables names none of them.
