@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tablebase/library/link_folder.h"
+#include "tablebase/library/syzygy_reader.h"
 #include "tablebase/library/vet_format.h"
 #include "tablebase/library/vet_trial.h"
 
@@ -97,6 +98,8 @@ void TryWithReaders(FolderTables* tables, Faults* faults, std::shared_ptr<LinkFo
       if (!answered[i] && order[i].kind == TableKind::DistanceToMate)
         (*faults)[order[i].name] = "its reader answers no probe from it";
     if (end == TrialEnd::Finished) return;
+    // The reader was pointed at a folder that held the damaged file.
+    ForgetSyzygyFolders();
     if (end == TrialEnd::FolderDied) {
       // Which file the readers die on is unknown: each table is tried alone.
       for (size_t i = next; i < order.size(); ++i) {

@@ -43,14 +43,8 @@ bool Probe(const TableTrial& table, const RecordBoard& board) {
     dup2(quiet, 1);
     dup2(quiet, 2);
   }
-  // Each reader is set up only when it has tables to try: the Syzygy reader looks for
-  // every name it knows.
-  bool gaviota = false, syzygy = false;
-  for (size_t i = first; i < tables.size(); ++i) {
-    gaviota |= tables[i].kind == TableKind::DistanceToMate;
-    syzygy |= tables[i].kind != TableKind::DistanceToMate;
-  }
-  if (syzygy) RestartSyzygyReader(folder);
+  bool gaviota = false;
+  for (size_t i = first; i < tables.size(); ++i) gaviota |= tables[i].kind == TableKind::DistanceToMate;
   if (gaviota) GaviotaOpen(folder, TrialCacheBytes);
   char mark = ReadersReady;
   if (write(out, &mark, 1) != 1) _exit(1);
@@ -71,6 +65,12 @@ TrialEnd TryTables(const std::string& folder, const std::vector<TableTrial>& tab
                    size_t* reached, std::vector<bool>* answered) {
   answered->resize(tables.size(), false);
   *reached = first;
+  // The Syzygy reader is pointed at the folder here, before the fork: it only looks for
+  // the files of every name it knows, and a load points it at the folder next anyway,
+  // which then costs nothing. The tables are set up and probed in the child alone.
+  bool syzygy = false;
+  for (size_t i = first; i < tables.size(); ++i) syzygy |= tables[i].kind != TableKind::DistanceToMate;
+  if (syzygy) RestartSyzygyReader(folder);
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return TrialEnd::FolderDied;
   // What the child inherits unwritten would be written twice.
