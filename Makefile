@@ -1,11 +1,15 @@
 # Quick start: `make run` builds and starts the engine; `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
 BUILD_DEPS = g++ cmake make libgtest-dev
-TEST_DEPS = $(BUILD_DEPS) python3 gaviotatb libgaviotatb-dev libfathom-dev fathom stockfish
+TEST_DEPS = $(BUILD_DEPS) python3 gaviotatb libgaviotatb-dev libfathom-dev fathom stockfish afl++
+# The fuzzer: how long, and how many fuzzing processes (each waits on the engine's
+# thread start-up much of the time, so they share cores well).
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 3
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps test-deps release asan run test test-release test-asan install clean
+.PHONY: all deps test-deps release asan run test test-release test-asan install fuzz clean
 
 all: release
 
@@ -27,7 +31,7 @@ run: release
 	@./build/release/tarnwick
 
 test: test-deps
-	$(MAKE) test-release test-asan
+	$(MAKE) test-release test-asan fuzz
 
 test-release: release
 	cd build/release && ctest --output-on-failure -j $(JOBS)
@@ -39,6 +43,22 @@ test-asan: asan
 # linking to the engine; DESTDIR stages the files elsewhere.
 install: release
 	cmake --install build/release --prefix $(PREFIX)
+
+# The command interpreter under AFL++ for FUZZ_SECONDS on the seed corpus; fails on a crash.
+# FUZZ_SANITIZE=1 fuzzes an ASan+UBSan build instead (slower; the function-type check is
+# left out, as it cannot match types across the library boundary).
+ifeq ($(FUZZ_SANITIZE),1)
+FUZZ_DIR = build/fuzz-asan
+FUZZ_FLAGS = "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=all" \
+             "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+             "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined"
+else
+FUZZ_DIR = build/fuzz
+endif
+fuzz: test-deps
+	CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNWICK_FUZZ=ON $(FUZZ_FLAGS) >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target tarnwick_fuzz YorvexBaseLib
+	tools/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf build

@@ -118,6 +118,13 @@ int OutermostRookFile(const Position* pos, int homeBase, uint8_t rook, int kingF
   return -1;
 }
 
+// The files are one set for both colours, so a right that names another file than the
+// other colour's right clashes; the king file is then unset and the rights fail validation.
+void SetCastlingFile(uint8_t& file, int value, bool& clash) {
+  if (file != UnsetFile && file != value) clash = true;
+  file = uint8_t(value);
+}
+
 // Standard letters in Chess960 mode: each right stands for the outermost rook on its side.
 void SetChess960FilesFromLetters(const Position* pos, uint8_t rights) {
   struct Letter { uint8_t bit; int homeBase; uint8_t king, rook; bool kingSide; };
@@ -125,19 +132,22 @@ void SetChess960FilesFromLetters(const Position* pos, uint8_t rights) {
       {1, A1, WhiteKing, WhiteRook, true},  {2, A1, WhiteKing, WhiteRook, false},
       {4, A8, BlackKing, BlackRook, true},  {8, A8, BlackKing, BlackRook, false},
   };
+  bool clash = false;
   for (const Letter& l : letters) {
     if (!(rights & l.bit)) continue;
     const int kingFile = FindKingFile(pos, l.homeBase, l.king);
     const int rookFile = OutermostRookFile(pos, l.homeBase, l.rook, kingFile, l.kingSide);
     if (rookFile < 0) continue;  // the right stays and fails validation
-    Chess960KingFile = uint8_t(kingFile);
-    (l.kingSide ? Chess960KingRookFile : Chess960QueenRookFile) = uint8_t(rookFile);
+    SetCastlingFile(Chess960KingFile, kingFile, clash);
+    SetCastlingFile(l.kingSide ? Chess960KingRookFile : Chess960QueenRookFile, rookFile, clash);
   }
+  if (clash) Chess960KingFile = UnsetFile;
 }
 
 // Rook files as letters (HAha): each letter names the file of a castling rook.
 uint8_t ParseFileLetters(const Position* pos, const char* field) {
   uint8_t rights = 0;
+  bool clash = false;
   Chess960KingFile = Chess960QueenRookFile = Chess960KingRookFile = UnsetFile;
   for (const char* p = field; *p; ++p) {
     const char c = *p;
@@ -153,15 +163,16 @@ uint8_t ParseFileLetters(const Position* pos, const char* field) {
     if (pos->board[homeBase + rookFile] != rook) continue;
     const int kingFile = FindKingFile(pos, homeBase, king);
     if (kingFile < 0) continue;
-    Chess960KingFile = uint8_t(kingFile);
+    SetCastlingFile(Chess960KingFile, kingFile, clash);
     if (rookFile > kingFile) {
       rights |= kingSideBit;
-      Chess960KingRookFile = uint8_t(rookFile);
+      SetCastlingFile(Chess960KingRookFile, rookFile, clash);
     } else {
       rights |= uint8_t(kingSideBit << 1);
-      Chess960QueenRookFile = uint8_t(rookFile);
+      SetCastlingFile(Chess960QueenRookFile, rookFile, clash);
     }
   }
+  if (clash) Chess960KingFile = UnsetFile;
   return rights;
 }
 

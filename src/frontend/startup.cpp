@@ -104,10 +104,13 @@ void Initialise(bool withBanner) {
 
   StartPosition(&RootPosition, true);
 
+  if (BeforeThreadsStart) BeforeThreadsStart();
   StartThreads();
 }
 
 }  // namespace
+
+void (*BeforeThreadsStart)() = nullptr;
 
 void InitEngine() { Initialise(true); }
 

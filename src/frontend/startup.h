@@ -7,6 +7,10 @@ struct Position;
 // The position the command loop and the search driver work on.
 extern Position RootPosition;
 
+// Called, when set, once the tables are ready and before the search threads start:
+// a process forked there starts with a single thread.
+extern void (*BeforeThreadsStart)();
+
 // Everything before the command loop, with the banner. Runs once; later calls do nothing.
 void InitEngine();
 // The same without the banner lines, for tests that need the tables.

@@ -45,7 +45,8 @@ Word NextWord(const char* p) {
   return w;
 }
 
-const char* After(const Word& w) { return w.text + w.length; }
+// A missing word (an empty text, as "benchmark " passes) leaves nothing after it.
+const char* After(const Word& w) { return w.text ? w.text + w.length : ""; }
 
 bool IsNumber(const Word& w) {
   if (!w.text) return false;

@@ -186,6 +186,34 @@ TEST(FenParse, Chess960CastlingFiles) {
   }
 }
 
+// The rook files are one set for both colours: rights that name different files for White
+// and Black cannot come from a Chess960 game and are refused, whichever letters name them.
+TEST(FenParse, Chess960RightsOnDifferentFilesRefused) {
+  struct Case {
+    const char* fen;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"1r2k1r1/8/8/8/8/8/8/RR2K3 w Ab - 0 1", false},
+      {"1r2k1r1/8/8/8/8/8/8/RR2K3 w bA - 0 1", false},
+      {"r3k1r1/8/8/8/8/8/8/R3K2R w Hg - 0 1", false},
+      {"1r2k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", false},
+      {"1r2k1r1/8/8/8/8/8/8/RR2K3 w Bb - 0 1", true},
+      {"1r2k1r1/8/8/8/8/8/8/RR2K3 w A - 0 1", true},
+      {"1r2k1r1/8/8/8/8/8/8/RR2K3 w b - 0 1", true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", true},
+  };
+  Chess960Mode chess960(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    TestPosition pos;
+    PositionValid = !c.valid;
+    const std::string printed = ParseCapturing(pos.get(), c.fen);
+    EXPECT_EQ(bool(PositionValid), c.valid);
+    EXPECT_EQ(printed, c.valid ? "" : "info string errore posizionale: arrocco illegale\n");
+  }
+}
+
 TEST(FenValidation, EachRuleBrokenAlone) {
   const auto cases = RuleBreakingPositions();
   for (const auto& [fen, message] : cases) {

@@ -186,6 +186,9 @@ TEST(PerftCommand, DivideMatchesStockfish) {
       {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", false},
       {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", true},
       {"1rqbkrbn/1ppppp1p/1n6/p1N3p1/8/2P4P/PP1PPPP1/1RQBKRBN w FBfb - 0 9", true},
+      // Both colours castle with the b rook, past the a rook beside it.
+      {"1r2k1r1/8/8/8/8/8/8/RR2K3 w Bb - 0 1", true},
+      {"1r2k1r1/8/8/8/8/8/8/RR2K3 b Bb - 0 1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "board/fen.h"
 #include "board/movetext.h"
@@ -135,6 +136,20 @@ TEST_F(TimeBudgetTest, EveryGoStartsFromFreshLimits) {
   EXPECT_EQ(NodeLimit, 0u);
   EXPECT_EQ(MateLimit, 0);
   EXPECT_EQ(LastInfoTime, 0);
+}
+
+// "benchmark " hands an empty text on as its go command; a text without even the word
+// go is a go without limits.
+TEST_F(TimeBudgetTest, AnEmptyTextIsAGoWithoutLimits) {
+  for (const char* text : {"", " ", "\t", "go"}) {
+    SCOPED_TRACE(std::string("[") + text + "]");
+    Go("go depth 3 nodes 5");
+    Go(text);
+    EXPECT_EQ(DepthLimit, 255);
+    EXPECT_EQ(NodeLimit, 0u);
+    EXPECT_EQ(AbsoluteLimit, NoTimeLimit);
+    EXPECT_FALSE(InfiniteSearch);
+  }
 }
 
 TEST_F(TimeBudgetTest, SearchMovesCollectsMovesBetweenOtherWords) {

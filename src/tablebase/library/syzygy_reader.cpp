@@ -49,6 +49,13 @@ void SetSyzygyFolders(const std::string& tripleFolder, const std::string& totalF
   if (InitFunction* init = ReaderInit()) init(folders.empty() ? NoFolder : folders.c_str());
 }
 
+void RestartSyzygyReader(const std::string& folder) {
+  ReaderFolders = folder;
+  if (InitFunction* init = ReaderInit()) init(folder.empty() ? NoFolder : folder.c_str());
+}
+
+void ForgetSyzygyFolders() { ReaderFolders = NoFolder; }
+
 bool SyzygyWinDrawLoss(const RecordBoard& b, int* result) {
   const unsigned wdl = tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops,
                                     b.knights, b.pawns, 0, 0, b.epSquare, b.whiteToMove);

@@ -10,6 +10,10 @@ namespace yorvex {
 
 // Points the reader at these folders (either may be empty). Only between searches.
 void SetSyzygyFolders(const std::string& tripleFolder, const std::string& totalFolder);
+// Sets the reader up afresh on the folder, even when it reads that folder already.
+void RestartSyzygyReader(const std::string& folder);
+// The next SetSyzygyFolders sets the reader up afresh: a file it found has gone.
+void ForgetSyzygyFolders();
 
 // -1, 0 or 1 for the side to move; a win or loss that the fifty-move rule turns
 // into a draw counts as a draw. False when the reader cannot tell.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "tablebase/library/vet_tables.h"
 #include "tablebase/yorvex_api.h"
 
 namespace yorvex {
@@ -76,6 +77,19 @@ bool ScanOneFolder(const std::string& folder, FolderTables* tables) {
   return true;
 }
 
+// Adds the vetted tables of one folder to those of the list.
+void AddFolder(const FolderTables& one, FolderTables* tables) {
+  if (one.folder.empty()) return;  // every table of it was left out
+  if (!tables->folder.empty()) tables->folder += FolderSeparator;
+  tables->folder += one.folder;
+  tables->wdl.insert(one.wdl.begin(), one.wdl.end());
+  tables->dtz.insert(one.dtz.begin(), one.dtz.end());
+  tables->dtm.insert(one.dtm.begin(), one.dtm.end());
+  tables->fileNames.insert(tables->fileNames.end(), one.fileNames.begin(), one.fileNames.end());
+  tables->maxWdlMen = std::max(tables->maxWdlMen, one.maxWdlMen);
+  tables->links.insert(tables->links.end(), one.links.begin(), one.links.end());
+}
+
 }  // namespace
 
 std::vector<std::string> SplitFolderList(const std::string& list) {
@@ -94,7 +108,14 @@ int ScanFolder(const char* folder, FolderTables* tables) {
   tables->Clear();
   if (!folder || !*folder) return YorvexNoSuchFolder;
   bool any = false;
-  for (const std::string& one : SplitFolderList(folder)) any = ScanOneFolder(one, tables) || any;
+  for (const std::string& path : SplitFolderList(folder)) {
+    FolderTables one;
+    if (!ScanOneFolder(path, &one)) continue;
+    any = true;
+    std::sort(one.fileNames.begin(), one.fileNames.end());
+    VetTables(&one);
+    AddFolder(one, tables);
+  }
   if (!any) {
     tables->Clear();
     return YorvexNoSuchFolder;

@@ -2,10 +2,12 @@
 // names where to read: nothing in it is run or expanded.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "tablebase/library/link_folder.h"
 #include "tablebase/library/material_key.h"
 
 namespace yorvex {
@@ -14,19 +16,22 @@ namespace yorvex {
 constexpr char FolderSeparator = ':';
 
 struct FolderTables {
-  std::string folder;                     // canonical paths, as a list
+  std::string folder;                     // canonical paths, or the sound tables' links, as a list
   std::unordered_set<MaterialKey> wdl;    // Syzygy win/draw/loss (.rtbw)
   std::unordered_set<MaterialKey> dtz;    // Syzygy distance to zeroing (.rtbz)
   std::unordered_set<MaterialKey> dtm;    // Gaviota distance to mate (.gtb.cp4)
   std::vector<std::string> fileNames;     // every table file found, sorted
   int maxWdlMen = 0;
+  // The private folders of sound tables, for the folders whose damaged tables were left out.
+  std::vector<std::shared_ptr<LinkFolder>> links;
 
   void Clear() { *this = FolderTables{}; }
 };
 
-// Reads the file names of a folder, or of each folder of a list, into tables; the
-// folders that do not exist are left out. Returns the number of table files found,
-// YorvexNoSuchFolder when the text names no readable folder.
+// Reads the file names of a folder, or of each folder of a list, into tables, and
+// leaves out the damaged ones of each; the folders that do not exist are left out.
+// Returns the number of sound table files found, YorvexNoSuchFolder when the text
+// names no readable folder.
 int ScanFolder(const char* folder, FolderTables* tables);
 
 // The non-empty parts of a folder list.

@@ -1,0 +1,116 @@
+#include "tablebase/library/vet_trial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "tablebase/library/gaviota_reader.h"
+#include "tablebase/library/syzygy_reader.h"
+#include "tablebase/library/trial_boards.h"
+
+namespace yorvex {
+
+namespace {
+
+// Win/draw/loss probes are cheap, and the distance probes lean on them: many of them.
+constexpr int WinDrawLossBoards = 48, DistanceBoards = 8;
+// A reader that takes this long over one table is taken to hang on it.
+constexpr int StallMilliseconds = 10000;
+constexpr size_t TrialCacheBytes = size_t(1) << 20;
+
+constexpr char ReadersReady = 'I', Answered = 'y', Silent = 'n';
+
+bool Probe(const TableTrial& table, const RecordBoard& board) {
+  int value = 0;
+  switch (table.kind) {
+    case TableKind::WinDrawLoss: return SyzygyWinDrawLoss(board, &value);
+    case TableKind::DistanceToZero: return SyzygyTotalCode(board, &value);
+    case TableKind::DistanceToMate: return GaviotaTotalCode(board, false, &value);
+  }
+  return false;
+}
+
+[[noreturn]] void RunChild(int out, const std::string& folder, const std::vector<TableTrial>& tables,
+                           size_t first) {
+  // The readers' messages must not reach the engine's output.
+  const int quiet = open("/dev/null", O_WRONLY);
+  if (quiet >= 0) {
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+  }
+  bool gaviota = false;
+  for (size_t i = first; i < tables.size(); ++i) gaviota |= tables[i].kind == TableKind::DistanceToMate;
+  if (gaviota) GaviotaOpen(folder, TrialCacheBytes);
+  char mark = ReadersReady;
+  if (write(out, &mark, 1) != 1) _exit(1);
+  for (size_t i = first; i < tables.size(); ++i) {
+    bool answered = false;
+    const int boards = tables[i].kind == TableKind::WinDrawLoss ? WinDrawLossBoards : DistanceBoards;
+    for (const RecordBoard& board : TrialBoards(tables[i].material, boards))
+      answered |= Probe(tables[i], board);
+    mark = answered ? Answered : Silent;
+    if (write(out, &mark, 1) != 1) _exit(1);
+  }
+  _exit(0);
+}
+
+}  // namespace
+
+TrialEnd TryTables(const std::string& folder, const std::vector<TableTrial>& tables, size_t first,
+                   size_t* reached, std::vector<bool>* answered) {
+  answered->resize(tables.size(), false);
+  *reached = first;
+  // The Syzygy reader is pointed at the folder here, before the fork: it only looks for
+  // the files of every name it knows, and a load points it at the folder next anyway,
+  // which then costs nothing. The tables are set up and probed in the child alone.
+  bool syzygy = false;
+  for (size_t i = first; i < tables.size(); ++i) syzygy |= tables[i].kind != TableKind::DistanceToMate;
+  if (syzygy) RestartSyzygyReader(folder);
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return TrialEnd::FolderDied;
+  // What the child inherits unwritten would be written twice.
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    RunChild(pipeEnds[1], folder, tables, first);
+  }
+  close(pipeEnds[1]);
+  if (child < 0) {
+    close(pipeEnds[0]);
+    return TrialEnd::FolderDied;
+  }
+  bool ready = false, stalled = false;
+  for (;;) {
+    pollfd wait{pipeEnds[0], POLLIN, 0};
+    if (poll(&wait, 1, StallMilliseconds) == 0) {
+      stalled = true;
+      break;
+    }
+    char mark;
+    const ssize_t got = read(pipeEnds[0], &mark, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1) break;
+    if (mark == ReadersReady) {
+      ready = true;
+    } else {
+      (*answered)[*reached] = mark == Answered;
+      ++*reached;
+    }
+  }
+  close(pipeEnds[0]);
+  if (stalled) kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  const bool clean = !stalled && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (clean && *reached == tables.size()) return TrialEnd::Finished;
+  return ready ? TrialEnd::TableDied : TrialEnd::FolderDied;
+}
+
+}  // namespace yorvex

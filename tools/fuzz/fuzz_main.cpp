@@ -1,0 +1,91 @@
+// The fuzz target: the engine itself, reading its commands from standard input,
+// with the fork server started once the tables are built, before the search threads
+// (a forked child has only the thread that forked). An input is a command script; the
+// engine's own exits (quit, end of input, a fatal FEN or move) end it normally, so only
+// a signal or a sanitizer report counts as a crash.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/settings.h"
+#include "frontend/command_loop.h"
+#include "frontend/startup.h"
+#include "support/damaged_tables.h"
+#include "tables/memory.h"
+
+namespace {
+
+// The seed scripts load these folders by name.
+constexpr const char* DamagedRoot = "/tmp/tarnwick-fuzz-tables";
+
+struct DamagedCase {
+  bool gaviota;
+  const char* file;
+  Damage damage;
+};
+
+constexpr DamagedCase Cases[] = {
+    {false, "KQvK.rtbw", Damage::Empty},
+    {false, "KQvK.rtbw", Damage::Truncated},
+    {false, "KQvK.rtbw", Damage::HeaderOnly},
+    {false, "KQvK.rtbw", Damage::ZeroedAfterMagic},
+    {false, "KQvKR.rtbw", Damage::HeaderFlipped},
+    {false, "KBNvK.rtbw", Damage::BitsFlipped},
+    {false, "KQvKR.rtbw", Damage::IndexStepZeroed},
+    {false, "KQvK.rtbz", Damage::FilledWithOnes},
+    {true, "kqk.gtb.cp4", Damage::Empty},
+    {true, "kqk.gtb.cp4", Damage::Truncated},
+    {true, "kqk.gtb.cp4", Damage::ZeroedAfterMagic},
+    {true, "kqk.gtb.cp4", Damage::HeaderFlipped},
+    {true, "kqk.gtb.cp4", Damage::FilledWithOnes},
+    {true, "kqk.gtb.cp4", Damage::BitsFlipped},
+};
+
+// A few sound tables beside each damaged one, so that loading stays quick.
+const std::vector<std::string> SyzygyCompanions = {"KQvK.rtbw", "KQvK.rtbz", "KRvK.rtbw", "KRvK.rtbz",
+                                                   "KQvKR.rtbz", "KBNvK.rtbz"};
+const std::vector<std::string> GaviotaCompanions = {"krk.gtb.cp4", "kpk.gtb.cp4"};
+
+// Built aside and moved into place whole, so that fuzzers started together agree.
+void BuildDamagedTables() {
+  struct stat info;
+  if (stat(DamagedRoot, &info) == 0) return;
+  const std::string aside = MakeTemporaryFolder("tarnwick-fuzz-build");
+  if (aside.empty()) return;
+  for (const DamagedCase& c : Cases) {
+    const std::string source = c.gaviota ? GAVIOTA_TABLE_DIR : std::string(SHARED_DIR) + "/tablebases/syzygy";
+    std::vector<std::string> companions;
+    for (const std::string& name : c.gaviota ? GaviotaCompanions : SyzygyCompanions)
+      if (name != c.file) companions.push_back(name);
+    if (MakeDamagedFolder(aside, source, c.file, c.damage, &companions).empty())
+      std::fprintf(stderr, "cannot build the damaged %s (%s)\n", c.file, DamageName(c.damage));
+  }
+  if (rename(aside.c_str(), DamagedRoot) != 0) RemoveFolder(aside);
+}
+
+}  // namespace
+
+// Outside the namespace: the fork server's entry is declared where this expands.
+void StartForkServer() {
+  // Small tables make every fork cheap; an input may size them as it likes.
+  Hash = 1;
+  PawnsHash = 1;
+  ResizeHash(Hash);
+  ResizePawnHash(PawnsHash);
+#ifdef __AFL_HAVE_MANUAL_CONTROL
+  __AFL_INIT();
+#endif
+  // Every input starts threads anew; one search thread, as on a single core, unless the
+  // input asks for more.
+  RuzivurCPUsSizings = 1;
+}
+
+int main() {
+  BuildDamagedTables();
+  BeforeThreadsStart = StartForkServer;
+  InitEngine();
+  for (;;) ReadCommandLine(&RootPosition);
+}
