@@ -57,7 +57,7 @@ int AllNode(Position* pos, int beta, int depth, Move excluded) {
         mp.stage <= StageQuiet && SplitPossible()) {
       splitTried = true;
       int v;
-      if (SplitHook(pos, &mp, depth, beta, beta, SplitAllNode, &v)) return v;
+      if (SplitHook(pos, &mp, depth, beta, beta, SplitAllNode, mc, 1, &v)) return v;
     }
     const Move m = NextMove<Us>(pos, &mp);
     if (!m) break;

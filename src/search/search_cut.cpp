@@ -60,7 +60,7 @@ int SearchCut(Position* pos, int beta, int depth) {
         mp.stage <= StageQuiet && SplitPossible()) {
       splitTried = true;
       int v;
-      if (SplitHook(pos, &mp, depth, beta, beta, SplitCutNode, &v)) return v;
+      if (SplitHook(pos, &mp, depth, beta, beta, SplitCutNode, mc, 1, &v)) return v;
     }
     const Move m = NextMove<Us>(pos, &mp);
     if (!m) break;

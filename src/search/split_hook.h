@@ -19,8 +19,9 @@ extern Relaxed<uint64_t> IdleMask;
 
 // Searches the node's remaining moves, taken from its picker, with the idle threads.
 // True when it did; *value is then the node's result. Null: single-threaded.
+// moveCount: the moves the node has searched so far; width: a PV node's window on entry.
 using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, int beta, int alpha,
-                               int kind, int* value);
+                               int kind, int moveCount, int width, int* value);
 extern SplitFunction SplitHook;
 
 inline bool SplitPossible() { return SplitHook != nullptr && uint64_t(IdleMask) != 0; }

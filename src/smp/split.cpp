@@ -58,7 +58,8 @@ void CopyForSplit(Position* r, const Position* n, SplitPoint* p, int t) {
   r->splitPoint = p;
 }
 
-bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int* value) {
+bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int moveCount, int width,
+           int* value) {
   // Only a search prepared for the threads splits; a search on any other record (a
   // single-threaded one, a test's) stays on its own thread.
   if (!RuzivurMode || !ThreadsSearching.load()) return false;
@@ -88,6 +89,8 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
     p->cutoffMove = 0;
     p->pvBestMove = 0;
     p->active = 0;
+    p->moveCount = moveCount;
+    p->width = width;
     p->picker = picker;
     p->cutoff = 0;
     p->inUse = 1;

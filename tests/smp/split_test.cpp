@@ -159,7 +159,7 @@ TEST_F(SplitTest, RefusedSplitsLeaveTheNodeAlone) {
       for (int t = 1; t < ThreadCount; ++t) WorkRecord[t] = &ThreadRecords[t][0];
 
     int value = 12345;
-    EXPECT_FALSE(Split(n, picker_.get(), 12, 30, 29, SplitCutNode, &value));
+    EXPECT_FALSE(Split(n, picker_.get(), 12, 30, 29, SplitCutNode, 1, 1, &value));
     EXPECT_EQ(value, 12345);
     EXPECT_EQ(WorkRecord[0].load(), n) << "the owner keeps its own record";
     EXPECT_EQ(SplitPointsInUse(), 0);
@@ -191,7 +191,7 @@ TEST_F(SplitTest, AWorkersFailHighMakesTheOwnerReturnBeta) {
   // The owner has no free record, so every move is searched by the other threads.
   for (int s = 1; s < RecordsPerThread; ++s) ThreadRecords[0][s].splitBusy = 1;
   int value = 0;
-  ASSERT_TRUE(Split(n, picker_.get(), depth, beta, beta, SplitCutNode, &value));
+  ASSERT_TRUE(Split(n, picker_.get(), depth, beta, beta, SplitCutNode, 1, 1, &value));
   EXPECT_EQ(value, beta);
   uint64_t workerNodes = 0;
   for (int t = 1; t < ThreadCount; ++t)
@@ -230,7 +230,7 @@ TEST_F(SplitTest, TheLastWorkerStoresTheNodesResult) {
     SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
     Position* n = PrepareNode(depth);
     int value = 0;
-    ASSERT_TRUE(Split(n, picker_.get(), depth, c.beta, c.alpha, c.kind, &value));
+    ASSERT_TRUE(Split(n, picker_.get(), depth, c.beta, c.alpha, c.kind, 1, c.beta - c.alpha, &value));
     EXPECT_EQ(picker_->stage, uint32_t(StageExhausted)) << "every move was taken";
 
     const TTEntry* e = EntryOf(n->state->key);
