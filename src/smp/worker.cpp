@@ -34,18 +34,17 @@ void StoreSplitResult(Position* r, const SplitPoint* p) {
   }
 }
 
-// Split copies often last well under a millisecond, about what waking a sleeping thread
-// takes, so an idle thread first polls for a while, when it has a processor of its own.
-constexpr int IdlePolls = 20000;
-
 bool WorkArrived(Position* w, int t) {
   return WorkRecord[t].load(std::memory_order_relaxed) || w->childCount.load(std::memory_order_relaxed) == 0 ||
          ThreadExit[t];
 }
 
+// Waking a sleeping thread takes about as long as many split copies last, so during a
+// search an idle thread with a processor of its own spins until work arrives; between
+// searches it sleeps.
 void PollForWork(Position* w, int t) {
-  if (!PollWhileIdle || !ThreadsSearching.load(std::memory_order_relaxed)) return;
-  for (int i = 0; i < IdlePolls && !WorkArrived(w, t); ++i) __builtin_ia32_pause();
+  if (!PollWhileIdle) return;
+  while (ThreadsSearching.load(std::memory_order_relaxed) && !WorkArrived(w, t)) __builtin_ia32_pause();
 }
 
 }  // namespace
