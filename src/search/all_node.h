@@ -53,7 +53,7 @@ int AllNode(Position* pos, int beta, int depth, Move excluded) {
   bool splitTried = Exclude;
 
   for (;;) {
-    if (!splitTried && RuzivurMode && depth >= 14 && mc > 0 && mp.stage >= StageGenCaptures &&
+    if (!splitTried && RuzivurMode && depth >= MinSplitDepth && mc > 0 && mp.stage >= StageGenCaptures &&
         mp.stage <= StageQuiet && SplitPossible()) {
       splitTried = true;
       int v;

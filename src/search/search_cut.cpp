@@ -56,7 +56,7 @@ int SearchCut(Position* pos, int beta, int depth) {
   bool splitTried = false;
 
   for (;;) {
-    if (!splitTried && RuzivurMode && depth >= 16 && mc > 0 && mp.stage >= StageGenCaptures &&
+    if (!splitTried && RuzivurMode && depth >= MinCutSplitDepth && mc > 0 && mp.stage >= StageGenCaptures &&
         mp.stage <= StageQuiet && SplitPossible()) {
       splitTried = true;
       int v;

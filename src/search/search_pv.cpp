@@ -92,7 +92,7 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
   bool splitTried = false;
 
   for (;;) {
-    if (!splitTried && RuzivurMode && !inCheck && depth >= 14 && best != NoValueYet && SplitPossible()) {
+    if (!splitTried && RuzivurMode && !inCheck && depth >= MinSplitDepth && best != NoValueYet && SplitPossible()) {
       splitTried = true;
       int v;
       if (SplitHook(pos, &mp, depth, beta, alpha, SplitPVNode, mc, width, &v)) {

@@ -24,4 +24,12 @@ using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, in
                                int kind, int moveCount, int width, int* value);
 extern SplitFunction SplitHook;
 
+// Half plies left from which a node may split: PV and all nodes, and cut nodes.
+#ifndef SPLITD
+#define SPLITD 14
+#define SPLITC 16
+#endif
+constexpr int MinSplitDepth = SPLITD;
+constexpr int MinCutSplitDepth = SPLITC;
+
 inline bool SplitPossible() { return SplitHook != nullptr && uint64_t(IdleMask) != 0; }
