@@ -55,7 +55,7 @@ int AllNode(Position* pos, int beta, int depth, Move excluded) {
   for (;;) {
     if (!splitTried && RuzivurMode && depth >= MinSplitDepth && mc > 0 && mp.stage >= StageGenCaptures &&
         mp.stage <= StageQuiet && SplitPossible()) {
-      splitTried = true;
+      splitTried = !RetryRefusedSplit;
       int v;
       if (SplitHook(pos, &mp, depth, beta, beta, SplitAllNode, mc, 1, &v)) return v;
     }

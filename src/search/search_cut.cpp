@@ -58,7 +58,7 @@ int SearchCut(Position* pos, int beta, int depth) {
   for (;;) {
     if (!splitTried && RuzivurMode && depth >= MinCutSplitDepth && mc > 0 && mp.stage >= StageGenCaptures &&
         mp.stage <= StageQuiet && SplitPossible()) {
-      splitTried = true;
+      splitTried = !RetryRefusedSplit;
       int v;
       if (SplitHook(pos, &mp, depth, beta, beta, SplitCutNode, mc, 1, &v)) return v;
     }

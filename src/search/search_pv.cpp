@@ -93,7 +93,7 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
 
   for (;;) {
     if (!splitTried && RuzivurMode && !inCheck && depth >= MinSplitDepth && best != NoValueYet && SplitPossible()) {
-      splitTried = true;
+      splitTried = !RetryRefusedSplit;
       int v;
       if (SplitHook(pos, &mp, depth, beta, alpha, SplitPVNode, mc, width, &v)) {
         if (Stopped(pos)) return 0;

@@ -31,5 +31,9 @@ extern SplitFunction SplitHook;
 #endif
 constexpr int MinSplitDepth = SPLITD;
 constexpr int MinCutSplitDepth = SPLITC;
+#ifndef RETRY
+#define RETRY 1
+#endif
+constexpr bool RetryRefusedSplit = RETRY;
 
 inline bool SplitPossible() { return SplitHook != nullptr && uint64_t(IdleMask) != 0; }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "smp/spin_lock.h"
+
 struct MovePicker;
 
 struct SplitPoint {
@@ -24,7 +26,7 @@ struct SplitPoint {
   MovePicker* picker;  // the owner's, called only under lock
   std::atomic<uint8_t> cutoff;  // also read without the lock between moves
   uint8_t inUse;                // taken and released under SplitLock
-  std::mutex lock;              // guards the fields above and every call of the picker
+  SpinLock lock;                // guards the fields above and every call of the picker
 };
 
 constexpr int SplitPointCount = 16;

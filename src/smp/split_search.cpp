@@ -24,7 +24,7 @@ struct TakenMove {
 // The next move of the shared picker, or 0 when the split is over for this copy.
 template <Color Us>
 Move TakeMove(Position* r, SplitPoint* p, TakenMove* taken) {
-  std::lock_guard<std::mutex> guard(p->lock);
+  std::lock_guard<SpinLock> guard(p->lock);
   if (p->cutoff) return NoMove;
   const Move m = NextMove<Us>(r, p->picker);
   if (!m) {
@@ -76,7 +76,7 @@ int SearchPVChild(Position* r, SplitPoint* p, const TakenMove& t, bool safe, boo
   int v = d <= 1 ? -SearchPV<Them>(r, -beta, -a, d, check) : -SearchAsCut<Them>(r, -a, d, check);
   if (v > a && d > 1 && !p->cutoff && !Stopped(r)) v = -SearchPV<Them>(r, -beta, -a, depth + e - 2, check);
   if (v > a && !Stopped(r)) {
-    std::lock_guard<std::mutex> guard(p->lock);
+    std::lock_guard<SpinLock> guard(p->lock);
     if (v > p->alpha) {
       p->alpha = p->best = v;
       p->pvBestMove = int32_t(t.move);
@@ -126,7 +126,7 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
     if (IsQuietMove(r, m)) {
       int bound;
       {
-        std::lock_guard<std::mutex> guard(p->lock);
+        std::lock_guard<SpinLock> guard(p->lock);
         bound = Kind == SplitPVNode ? p->alpha : p->best;
       }
       if (r->state->eval > bound - 50) HistoryFailure(r, m, depth);
