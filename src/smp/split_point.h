@@ -29,5 +29,6 @@ struct SplitPoint {
   SpinLock lock;                // guards the fields above and every call of the picker
 };
 
-constexpr int SplitPointCount = 16;
+// Enough for every thread to own a split in each of its records.
+constexpr int SplitPointCount = 64;
 extern SplitPoint SplitPoints[SplitPointCount];
