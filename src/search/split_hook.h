@@ -25,15 +25,9 @@ using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, in
 extern SplitFunction SplitHook;
 
 // Half plies left from which a node may split: PV and all nodes, and cut nodes.
-#ifndef SPLITD
-#define SPLITD 14
-#define SPLITC 16
-#endif
-constexpr int MinSplitDepth = SPLITD;
-constexpr int MinCutSplitDepth = SPLITC;
-#ifndef RETRY
-#define RETRY 1
-#endif
-constexpr bool RetryRefusedSplit = RETRY;
+constexpr int MinSplitDepth = 14;
+constexpr int MinCutSplitDepth = 16;
+// A node whose split was refused (no thread free after all) tries again at its next move.
+constexpr bool RetryRefusedSplit = true;
 
 inline bool SplitPossible() { return SplitHook != nullptr && uint64_t(IdleMask) != 0; }

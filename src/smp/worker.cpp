@@ -45,16 +45,13 @@ bool WorkArrived(Position* w, int t) {
 // search an idle thread with a processor of its own spins until work arrives; between
 // searches it sleeps. Now and then it offers its processor to any thread that waits
 // for one, so that on a busy machine the spin does not hold up the working threads.
-#ifndef YIELDSPIN
-#define YIELDSPIN 1
-#endif
 constexpr int SpinsBetweenYields = 1000;
 
 void PollForWork(Position* w, int t) {
   if (!PollWhileIdle) return;
   for (int spins = 0; ThreadsSearching.load(std::memory_order_relaxed) && !WorkArrived(w, t); ++spins) {
     __builtin_ia32_pause();
-    if (YIELDSPIN && spins % SpinsBetweenYields == SpinsBetweenYields - 1) std::this_thread::yield();
+    if (spins % SpinsBetweenYields == SpinsBetweenYields - 1) std::this_thread::yield();
   }
 }
 
