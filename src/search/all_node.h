@@ -53,11 +53,11 @@ int AllNode(Position* pos, int beta, int depth, Move excluded) {
   bool splitTried = Exclude;
 
   for (;;) {
-    if (!splitTried && RuzivurMode && depth >= 14 && mc > 0 && mp.stage >= StageGenCaptures &&
+    if (!splitTried && RuzivurMode && depth >= MinSplitDepth && mc > 0 && mp.stage >= StageGenCaptures &&
         mp.stage <= StageQuiet && SplitPossible()) {
-      splitTried = true;
+      splitTried = !RetryRefusedSplit;
       int v;
-      if (SplitHook(pos, &mp, depth, beta, beta, SplitAllNode, &v)) return v;
+      if (SplitHook(pos, &mp, depth, beta, beta, SplitAllNode, mc, 1, &v)) return v;
     }
     const Move m = NextMove<Us>(pos, &mp);
     if (!m) break;

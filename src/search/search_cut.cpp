@@ -56,11 +56,11 @@ int SearchCut(Position* pos, int beta, int depth) {
   bool splitTried = false;
 
   for (;;) {
-    if (!splitTried && RuzivurMode && depth >= 16 && mc > 0 && mp.stage >= StageGenCaptures &&
+    if (!splitTried && RuzivurMode && depth >= MinCutSplitDepth && mc > 0 && mp.stage >= StageGenCaptures &&
         mp.stage <= StageQuiet && SplitPossible()) {
-      splitTried = true;
+      splitTried = !RetryRefusedSplit;
       int v;
-      if (SplitHook(pos, &mp, depth, beta, beta, SplitCutNode, &v)) return v;
+      if (SplitHook(pos, &mp, depth, beta, beta, SplitCutNode, mc, 1, &v)) return v;
     }
     const Move m = NextMove<Us>(pos, &mp);
     if (!m) break;

@@ -1,6 +1,7 @@
 // The PV node: the full window, internal iterative deepening, the single-reply and
 // singular extensions, and zero-window searches of the later moves.
 #include "search/node_common.h"
+#include "search/pv_move.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ bool DeepenForHashMove(Position* pos, int alpha, int beta, int depth, bool inChe
 
 template <Color Us>
 int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
-  using S = Side<Us>;
   constexpr Color Them = ~Us;
   if (beta < -MateValue) return -MateValue;
   if (alpha > MateValue) return MateValue;
@@ -93,10 +93,10 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
   bool splitTried = false;
 
   for (;;) {
-    if (!splitTried && RuzivurMode && !inCheck && depth >= 14 && best != NoValueYet && SplitPossible()) {
-      splitTried = true;
+    if (!splitTried && RuzivurMode && !inCheck && depth >= MinSplitDepth && best != NoValueYet && SplitPossible()) {
+      splitTried = !RetryRefusedSplit;
       int v;
-      if (SplitHook(pos, &mp, depth, beta, alpha, SplitPVNode, &v)) {
+      if (SplitHook(pos, &mp, depth, beta, alpha, SplitPVNode, mc, width, &v)) {
         if (Stopped(pos)) return 0;
         if (v > alpha || !bestMove) return v;
         best = v;
@@ -110,13 +110,10 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
       ++mc;
       continue;
     }
-    const int from = MoveFrom(m);
     const bool isHash = hash && SameMove(m, hash);
     const bool quiet = IsQuietMove(pos, m);
     const bool capture = IsCapture(pos, m);
-    // Safe: cannot lose material in the exchange on its destination.
-    const bool safe = pos->board[from] == S::King || MoveKindOf(m) == KindEnPassant ||
-                      (capture && !isHash && (m & CaptureClassMask)) || SeeSafe<Us>(pos, m);
+    const bool safe = PVMoveSafe<Us>(pos, m, isHash, capture);
 
     MakeColor<Us>(pos, m);
     Evaluate(pos, -NoLazyBound, NoLazyBound, m, depth);
@@ -126,15 +123,8 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
     }
     const PlyState* c = pos->state;
     const bool check = GivesCheck<Us>(pos);
-    const bool pieceCapture = c->captured != NoPiece && c->captured != S::EnemyPawn;
-    int e = inCheck ? 1 : 0;
-    if (safe) {
-      if (capture || check || PassedPawnArrival<Us>(pos, m, FourthRank)) e = std::max(e, 1);
-      if (pieceCapture) e = std::max(e, 2);
-    }
-    if (PassedPawnArrival<Us>(pos, m, SixthRank)) e = std::max(e, 2);
-    if (pieceCapture && (c->material & 0xFF) == 0) e = 6;  // into a pawn ending
-    const int r = e == 0 && mc >= 3 && mp.stage == StageQuiet && width < 100 && depth >= 10 ? FloorLog2(mc + 1) - 1 : 0;
+    int e = PVMoveExtension<Us>(pos, m, safe, capture, inCheck, check);
+    const int r = PVMoveReduction(e, mc, mp.stage, width, depth);
     if (isHash || !searchedAny) e = std::max(e, replyExtension);
     const int d = depth + e - r - 2;
 

@@ -19,8 +19,15 @@ extern Relaxed<uint64_t> IdleMask;
 
 // Searches the node's remaining moves, taken from its picker, with the idle threads.
 // True when it did; *value is then the node's result. Null: single-threaded.
+// moveCount: the moves the node has searched so far; width: a PV node's window on entry.
 using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, int beta, int alpha,
-                               int kind, int* value);
+                               int kind, int moveCount, int width, int* value);
 extern SplitFunction SplitHook;
+
+// Half plies left from which a node may split: PV and all nodes, and cut nodes.
+constexpr int MinSplitDepth = 14;
+constexpr int MinCutSplitDepth = 16;
+// A node whose split was refused (no thread free after all) tries again at its next move.
+constexpr bool RetryRefusedSplit = true;
 
 inline bool SplitPossible() { return SplitHook != nullptr && uint64_t(IdleMask) != 0; }

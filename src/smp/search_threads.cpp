@@ -22,7 +22,7 @@ void PrepareThreadSearch(Position* root) {
   AwaitTimerParked();
   SearchHalted = false;
   {
-    std::lock_guard<std::mutex> guard(SplitLock);
+    std::lock_guard<SpinLock> guard(SplitLock);
     for (int t = 0; t < MaxSearchThreads; ++t) {
       for (Position& r : ThreadRecords[t]) {
         r.nodes = 0;
@@ -53,7 +53,7 @@ void PrepareThreadSearch(Position* root) {
 
 void EndThreadSearch() {
   {
-    std::lock_guard<std::mutex> guard(SplitLock);
+    std::lock_guard<SpinLock> guard(SplitLock);
     ThreadsSearching = false;
   }
   AwaitTimerInputRelease();
@@ -67,7 +67,7 @@ void StopAllThreads() {
     for (int t = 0; t < MaxSearchThreads; ++t)
       for (Position& r : ThreadRecords[t]) r.stop = 1;
     {
-      std::lock_guard<std::mutex> guard(SplitLock);
+      std::lock_guard<SpinLock> guard(SplitLock);
       if (!ThreadsSearching.load()) {
         for (int t = 0; t < MaxSearchThreads; ++t)
           for (Position& r : ThreadRecords[t]) r.splitBusy = 0;

@@ -58,18 +58,21 @@ void CopyForSplit(Position* r, const Position* n, SplitPoint* p, int t) {
   r->splitPoint = p;
 }
 
-bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int* value) {
+bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int moveCount, int width,
+           int* value) {
   // Only a search prepared for the threads splits; a search on any other record (a
   // single-threaded one, a test's) stays on its own thread.
   if (!RuzivurMode || !ThreadsSearching.load()) return false;
 
-  std::unique_lock<std::mutex> guard(SplitLock);
+  std::unique_lock<SpinLock> guard(SplitLock);
   if (Stopped(n)) return false;
+  const int own = n->threadIndex;
+  // The threads waiting for work, the owner added: it helps with its own split.
+  const uint64_t candidates = (uint64_t(IdleMask) | uint64_t(1) << own) & ((uint64_t(1) << ThreadCount) - 1);
   bool anyFree = false;
-  for (int t = 0; t < ThreadCount; ++t) anyFree |= WorkRecord[t].load() == nullptr;
+  for (uint64_t b = candidates & ~(uint64_t(1) << own); b; b &= b - 1) anyFree |= !WorkRecord[__builtin_ctzll(b)].load();
   if (!anyFree) return false;
 
-  const int own = n->threadIndex;
   WorkRecord[own] = nullptr;  // the owner helps with its own split
   n->childCount = 0;
 
@@ -79,7 +82,7 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
     return false;
   }
   {
-    std::lock_guard<std::mutex> pointGuard(p->lock);
+    std::lock_guard<SpinLock> pointGuard(p->lock);
     p->alpha = alpha;
     p->beta = beta;
     p->depth = depth;
@@ -88,6 +91,8 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
     p->cutoffMove = 0;
     p->pvBestMove = 0;
     p->active = 0;
+    p->moveCount = moveCount;
+    p->width = width;
     p->picker = picker;
     p->cutoff = 0;
     p->inUse = 1;
@@ -95,9 +100,10 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
 
   Position* given[MaxSearchThreads] = {};
   int handed = 0;
-  for (int t = 0; t < ThreadCount; ++t) {
-    n->children[t] = nullptr;
-    if (handed == MaxCopiesPerSplit || WorkRecord[t].load()) continue;
+  for (Position*& child : n->children) child = nullptr;
+  for (uint64_t b = candidates; b && handed < MaxCopiesPerSplit; b &= b - 1) {
+    const int t = __builtin_ctzll(b);
+    if (WorkRecord[t].load()) continue;
     Position* r = FreeRecordOf(t);
     if (!r) continue;
     CopyForSplit(r, n, p, t);
@@ -114,14 +120,15 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
   for (int t = 0; t < ThreadCount; ++t) {
     if (!given[t]) continue;
     WorkRecord[t] = given[t];
-    ThreadEvent[t].Set();
+    // No longer idle: a node that reads the mask now sees no idle thread to split for.
+    IdleMask = IdleMask & ~(uint64_t(1) << t);
+    if (t != own) ThreadEvent[t].Set();
   }
   guard.unlock();
-
   WorkerLoop(n, own);
 
-  std::lock_guard<std::mutex> relock(SplitLock);
-  std::lock_guard<std::mutex> pointGuard(p->lock);
+  std::lock_guard<SpinLock> relock(SplitLock);
+  std::lock_guard<SpinLock> pointGuard(p->lock);
   *value = p->best;
   if (kind == SplitPVNode && p->pvBestMove) SetBestMoveSlot(n, Move(p->pvBestMove));
   p->inUse = 0;
@@ -143,7 +150,7 @@ void StopRecordTree(Position* r) {
 
 void PropagateCutoff(Position* r, Move m, SplitPoint* p) {
   {
-    std::lock_guard<std::mutex> guard(p->lock);
+    std::lock_guard<SpinLock> guard(p->lock);
     if (p->cutoff || Stopped(r)) return;
     p->cutoff = 1;
     p->cutoffMove = int32_t(m);
@@ -157,7 +164,7 @@ void PropagateCutoff(Position* r, Move m, SplitPoint* p) {
     StoreLower(r->state->key, m, p->depth, p->beta, 0, r->state->age);
 
   // The split point's lock is released first: SplitLock comes before it.
-  std::lock_guard<std::mutex> guard(SplitLock);
+  std::lock_guard<SpinLock> guard(SplitLock);
   if (Stopped(r)) return;
   Position* owner = r->parent;
   Position* others[MaxSearchThreads];

@@ -13,10 +13,12 @@ struct MovePicker;
 constexpr int MaxCopiesPerSplit = 8;
 
 // Searches the remaining moves of node n (taken from its picker) with the idle threads
-// and the owner. True when it did; *value is then the node's result, and for a PV split
+// and the owner; moveCount and width are the node's, as its own loop would read them for
+// the next move. True when it did; *value is then the node's result, and for a PV split
 // that raised alpha its best move is in the node's best-move slot. False when no split
 // was possible: the node goes on alone.
-bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int* value);
+bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int moveCount, int width,
+           int* value);
 
 // Gives record r a copy of node n for split point p on thread t: the board, the previous
 // and current ply records and the key history.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "smp/spin_lock.h"
+
 struct MovePicker;
 
 struct SplitPoint {
@@ -19,11 +21,14 @@ struct SplitPoint {
   int32_t cutoffMove;
   int32_t pvBestMove;  // PV kind: the move that last raised alpha
   int32_t active;      // workers inside a split-node search of this point
+  int32_t moveCount;   // the node's moves handed out so far, the owner's before the split included
+  int32_t width;       // PV kind: the node's window on entry
   MovePicker* picker;  // the owner's, called only under lock
   std::atomic<uint8_t> cutoff;  // also read without the lock between moves
   uint8_t inUse;                // taken and released under SplitLock
-  std::mutex lock;              // guards the fields above and every call of the picker
+  SpinLock lock;                // guards the fields above and every call of the picker
 };
 
-constexpr int SplitPointCount = 16;
+// Enough for every thread to own a split in each of its records.
+constexpr int SplitPointCount = 64;
 extern SplitPoint SplitPoints[SplitPointCount];

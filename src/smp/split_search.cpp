@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "search/node_common.h"
+#include "search/pv_move.h"
 #include "search/split_hook.h"
 #include "smp/split.h"
 
@@ -16,19 +17,21 @@ struct TakenMove {
   uint32_t stage;       // the picker's stage after it returned the move
   uint32_t quietIndex;  // the picker's place in its list after it returned the move
   int alpha;            // PV kind: the split's alpha when the move was taken
+  int moveCount;        // the node's moves handed out before this one
+  bool isHash;
 };
 
 // The next move of the shared picker, or 0 when the split is over for this copy.
 template <Color Us>
 Move TakeMove(Position* r, SplitPoint* p, TakenMove* taken) {
-  std::lock_guard<std::mutex> guard(p->lock);
+  std::lock_guard<SpinLock> guard(p->lock);
   if (p->cutoff) return NoMove;
   const Move m = NextMove<Us>(r, p->picker);
   if (!m) {
     p->picker->stage = StageExhausted;  // every other copy gets none too
     return NoMove;
   }
-  *taken = {m, p->picker->stage, p->picker->index, p->alpha};
+  *taken = {m, p->picker->stage, p->picker->index, p->alpha, p->moveCount++, SameMove(m, p->picker->hashMove)};
   return m;
 }
 
@@ -60,23 +63,20 @@ int SearchCutChild(Position* r, const TakenMove& t, int beta, int depth, bool ch
   return -SearchAll<Them>(r, 1 - beta, depth - 2);
 }
 
-// PV kind: a zero-window search against the split's alpha, then the full window when
-// the move beats it. A move that raises the split's alpha becomes its best move.
+// PV kind: the PV node's own depth for the move, a zero-window search against the
+// split's alpha, then the full window at the unreduced depth when the move beats it. A
+// move that raises the split's alpha becomes its best move.
 template <Color Us>
-int SearchPVChild(Position* r, SplitPoint* p, const TakenMove& t, int beta, int depth, bool check,
-                  bool* raised) {
+int SearchPVChild(Position* r, SplitPoint* p, const TakenMove& t, bool safe, bool capture, int beta, int depth,
+                  bool check, bool* raised) {
   constexpr Color Them = ~Us;
   const int a = t.alpha;
-  int e = 0;
-  if (PassedPawnArrival<Us>(r, t.move, SixthRank))
-    e = 2;
-  else if (r->state->captured || check || PassedPawnArrival<Us>(r, t.move, FourthRank))
-    e = 1;
-  const int d = depth + e - 2;
-  int v = check ? -SearchCutCheck<Them>(r, -a, d) : -SearchCut<Them>(r, -a, d);
-  if (v > a && !p->cutoff && !Stopped(r)) v = -SearchPV<Them>(r, -beta, -a, d, check);
+  const int e = PVMoveExtension<Us>(r, t.move, safe, capture, false, check);
+  const int d = depth + e - PVMoveReduction(e, t.moveCount, t.stage, p->width, depth) - 2;
+  int v = d <= 1 ? -SearchPV<Them>(r, -beta, -a, d, check) : -SearchAsCut<Them>(r, -a, d, check);
+  if (v > a && d > 1 && !p->cutoff && !Stopped(r)) v = -SearchPV<Them>(r, -beta, -a, depth + e - 2, check);
   if (v > a && !Stopped(r)) {
-    std::lock_guard<std::mutex> guard(p->lock);
+    std::lock_guard<SpinLock> guard(p->lock);
     if (v > p->alpha) {
       p->alpha = p->best = v;
       p->pvBestMove = int32_t(t.move);
@@ -95,6 +95,11 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
     // No move is excluded at the splits of the node searches, so none is skipped here.
     if (!TakeMove<Us>(r, p, &t)) return;
     const Move m = t.move;
+    bool capture = false, safe = false;
+    if constexpr (Kind == SplitPVNode) {
+      capture = IsCapture(r, m);
+      safe = PVMoveSafe<Us>(r, m, t.isHash, capture);
+    }
     MakeColor<Us>(r, m);
     Evaluate(r, -NoLazyBound, NoLazyBound, m, depth);
     if (LeftKingInCheck<Us>(r)) {
@@ -109,7 +114,7 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
     else if constexpr (Kind == SplitCutNode)
       v = SearchCutChild<Us>(r, t, beta, depth, check);
     else
-      v = SearchPVChild<Us>(r, p, t, beta, depth, check, &raised);
+      v = SearchPVChild<Us>(r, p, t, safe, capture, beta, depth, check, &raised);
     UnmakeColor<Us>(r, m);
     if (Stopped(r)) return;
     if (raised) StoreLower(r->state->key, m, depth, v, 0, r->state->age);
@@ -121,7 +126,7 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
     if (IsQuietMove(r, m)) {
       int bound;
       {
-        std::lock_guard<std::mutex> guard(p->lock);
+        std::lock_guard<SpinLock> guard(p->lock);
         bound = Kind == SplitPVNode ? p->alpha : p->best;
       }
       if (r->state->eval > bound - 50) HistoryFailure(r, m, depth);

@@ -20,7 +20,7 @@ int32_t ThreadCount = 1;
 std::atomic<Position*> WorkRecord[MaxSearchThreads];
 AutoResetEvent* const ThreadEvent = new AutoResetEvent[MaxSearchThreads];
 std::atomic<uint8_t> ThreadExit[MaxSearchThreads];
-std::mutex SplitLock;
+SpinLock SplitLock;
 std::atomic<bool> ThreadsSearching{false};
 std::atomic<int32_t> StartedThreads{0};
 Position IdleRecord;
@@ -35,7 +35,7 @@ int RunningThreads = 0;  // search threads of the running set, 0 before the firs
 void* WorkerMain(void* argument) {
   const int t = int(reinterpret_cast<intptr_t>(argument));
   {
-    std::lock_guard<std::mutex> guard(SplitLock);
+    std::lock_guard<SpinLock> guard(SplitLock);
     StartedThreads.fetch_add(1);
   }
   WorkerLoop(&IdleRecord, t);

@@ -9,6 +9,7 @@
 
 #include "board/position.h"
 #include "platform/event.h"
+#include "smp/spin_lock.h"
 
 constexpr int MaxSearchThreads = 16;
 constexpr int RecordsPerThread = 8;
@@ -27,7 +28,7 @@ extern std::atomic<uint8_t> ThreadExit[MaxSearchThreads];
 // Guards WorkRecord, IdleMask, the choice of split points and records, and the links
 // between records. Lock order: SplitLock, then a split point's lock or a record's lock,
 // and a record's lock before the locks of its split copies.
-extern std::mutex SplitLock;
+extern SpinLock SplitLock;
 // A multi-threaded search is running: set by PrepareThreadSearch, cleared by
 // EndThreadSearch when the root search has returned.
 extern std::atomic<bool> ThreadsSearching;

@@ -1,5 +1,7 @@
 #include "smp/worker.h"
 
+#include <thread>
+
 #include "search/node_common.h"
 #include "search/split_hook.h"
 #include "smp/split_point.h"
@@ -34,18 +36,23 @@ void StoreSplitResult(Position* r, const SplitPoint* p) {
   }
 }
 
-// Split copies often last well under a millisecond, about what waking a sleeping thread
-// takes, so an idle thread first polls for a while, when it has a processor of its own.
-constexpr int IdlePolls = 20000;
-
 bool WorkArrived(Position* w, int t) {
   return WorkRecord[t].load(std::memory_order_relaxed) || w->childCount.load(std::memory_order_relaxed) == 0 ||
          ThreadExit[t];
 }
 
+// Waking a sleeping thread takes about as long as many split copies last, so during a
+// search an idle thread with a processor of its own spins until work arrives; between
+// searches it sleeps. Now and then it offers its processor to any thread that waits
+// for one, so that on a busy machine the spin does not hold up the working threads.
+constexpr int SpinsBetweenYields = 1000;
+
 void PollForWork(Position* w, int t) {
-  if (!PollWhileIdle || !ThreadsSearching.load(std::memory_order_relaxed)) return;
-  for (int i = 0; i < IdlePolls && !WorkArrived(w, t); ++i) __builtin_ia32_pause();
+  if (!PollWhileIdle) return;
+  for (int spins = 0; ThreadsSearching.load(std::memory_order_relaxed) && !WorkArrived(w, t); ++spins) {
+    __builtin_ia32_pause();
+    if (spins % SpinsBetweenYields == SpinsBetweenYields - 1) std::this_thread::yield();
+  }
 }
 
 }  // namespace
@@ -54,7 +61,7 @@ void WorkerLoop(Position* w, int t) {
   const uint64_t ownBit = uint64_t(1) << t;
   for (;;) {
     {
-      std::lock_guard<std::mutex> guard(SplitLock);
+      std::lock_guard<SpinLock> guard(SplitLock);
       IdleMask = IdleMask | ownBit;
     }
     PollForWork(w, t);
@@ -66,7 +73,7 @@ void WorkerLoop(Position* w, int t) {
 
     Position* r;
     {
-      std::lock_guard<std::mutex> guard(SplitLock);
+      std::lock_guard<SpinLock> guard(SplitLock);
       IdleMask = IdleMask & ~ownBit;
       r = WorkRecord[t].load();
       if (!r) {
@@ -81,16 +88,16 @@ void WorkerLoop(Position* w, int t) {
 
     SplitPoint* p = r->splitPoint;
     {
-      std::lock_guard<std::mutex> guard(p->lock);
+      std::lock_guard<SpinLock> guard(p->lock);
       ++p->active;
     }
     SearchSplitCopy(r, p);
     {
-      std::lock_guard<std::mutex> guard(p->lock);
+      std::lock_guard<SpinLock> guard(p->lock);
       if (--p->active == 0 && !p->cutoff && !Stopped(r)) StoreSplitResult(r, p);
     }
     {
-      std::lock_guard<std::mutex> guard(SplitLock);
+      std::lock_guard<SpinLock> guard(SplitLock);
       Position* parent = r->parent;
       {
         std::lock_guard<std::mutex> parentGuard(parent->lock);

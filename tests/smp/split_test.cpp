@@ -22,7 +22,9 @@
 #include "search/node_common.h"
 #include "search/root_results.h"
 #include "search/search.h"
+#include "search/split_hook.h"
 #include "smp/search_threads.h"
+#include "smp/spin_lock.h"
 #include "smp/split.h"
 #include "smp/threads.h"
 #include "tables/memory.h"
@@ -159,7 +161,7 @@ TEST_F(SplitTest, RefusedSplitsLeaveTheNodeAlone) {
       for (int t = 1; t < ThreadCount; ++t) WorkRecord[t] = &ThreadRecords[t][0];
 
     int value = 12345;
-    EXPECT_FALSE(Split(n, picker_.get(), 12, 30, 29, SplitCutNode, &value));
+    EXPECT_FALSE(Split(n, picker_.get(), 12, 30, 29, SplitCutNode, 1, 1, &value));
     EXPECT_EQ(value, 12345);
     EXPECT_EQ(WorkRecord[0].load(), n) << "the owner keeps its own record";
     EXPECT_EQ(SplitPointsInUse(), 0);
@@ -191,7 +193,7 @@ TEST_F(SplitTest, AWorkersFailHighMakesTheOwnerReturnBeta) {
   // The owner has no free record, so every move is searched by the other threads.
   for (int s = 1; s < RecordsPerThread; ++s) ThreadRecords[0][s].splitBusy = 1;
   int value = 0;
-  ASSERT_TRUE(Split(n, picker_.get(), depth, beta, beta, SplitCutNode, &value));
+  ASSERT_TRUE(Split(n, picker_.get(), depth, beta, beta, SplitCutNode, 1, 1, &value));
   EXPECT_EQ(value, beta);
   uint64_t workerNodes = 0;
   for (int t = 1; t < ThreadCount; ++t)
@@ -208,6 +210,29 @@ TEST_F(SplitTest, AWorkersFailHighMakesTheOwnerReturnBeta) {
   EXPECT_EQ(WorkRecord[0].load(), n);
   EXPECT_EQ(n->childCount.load(), 0);
   for (int t = 0; t < MaxSearchThreads; ++t) EXPECT_EQ(n->children[t], nullptr);
+}
+
+TEST_F(SplitTest, ASplitHandsWorkOnlyToThreadsTheIdleMaskNames) {
+  ClearSearchTables();
+  SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+  const uint64_t workers = 0xE;  // threads 1 to 3
+  for (int waited = 0; (uint64_t(IdleMask) & workers) != workers && waited < 20000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(uint64_t(IdleMask) & workers, workers) << "the workers wait for work";
+  Position* n = PrepareNode(10);
+  // Thread 2 is free but not marked idle, as while it is on its way to its wait. The
+  // owner has no free record, so the other threads search every move.
+  IdleMask = IdleMask & ~uint64_t(4);
+  for (int s = 1; s < RecordsPerThread; ++s) ThreadRecords[0][s].splitBusy = 1;
+  int value = 0;
+  ASSERT_TRUE(Split(n, picker_.get(), 10, 400, 399, SplitAllNode, 1, 1, &value));
+  uint64_t nodes[MaxSearchThreads] = {};
+  for (int t = 0; t < ThreadCount; ++t)
+    for (const Position& r : ThreadRecords[t]) nodes[t] += r.nodes;
+  EXPECT_GT(nodes[1] + nodes[3], 0u) << "the idle threads took moves";
+  EXPECT_EQ(nodes[2], 0u) << "a thread outside the mask got none";
+  EXPECT_EQ(n->childCount.load(), 0);
+  EndThreadSearch();
 }
 
 TEST_F(SplitTest, TheLastWorkerStoresTheNodesResult) {
@@ -230,7 +255,7 @@ TEST_F(SplitTest, TheLastWorkerStoresTheNodesResult) {
     SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
     Position* n = PrepareNode(depth);
     int value = 0;
-    ASSERT_TRUE(Split(n, picker_.get(), depth, c.beta, c.alpha, c.kind, &value));
+    ASSERT_TRUE(Split(n, picker_.get(), depth, c.beta, c.alpha, c.kind, 1, c.beta - c.alpha, &value));
     EXPECT_EQ(picker_->stage, uint32_t(StageExhausted)) << "every move was taken";
 
     const TTEntry* e = EntryOf(n->state->key);
@@ -414,6 +439,29 @@ TEST_F(SplitTest, TheTimerChecksOnlyWhileTheThreadsSearch) {
   const int afterEnd = PeriodicChecks.load();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(PeriodicChecks.load(), afterEnd) << "no check once the search has ended";
+}
+
+// The lock of SplitLock and the split points: no increment made under it is lost, also
+// with more threads than processors.
+TEST(SpinLockTest, ExcludesEveryOtherHolder) {
+  SpinLock lock;
+  long counter = 0;
+  constexpr int Threads = 8, Rounds = 20000;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < Threads; ++i)
+    threads.emplace_back([&] {
+      for (int r = 0; r < Rounds; ++r) {
+        std::lock_guard<SpinLock> guard(lock);
+        const long seen = counter;
+        if (r % 64 == 0) std::this_thread::yield();  // a holder that loses its processor
+        counter = seen + 1;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(counter, long(Threads) * Rounds);
+  EXPECT_TRUE(lock.try_lock());
+  EXPECT_FALSE(lock.try_lock());
+  lock.unlock();
 }
 
 }  // namespace

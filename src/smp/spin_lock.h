@@ -1,0 +1,26 @@
+// A lock for the parallel search's short critical sections: a waiter spins with a pause
+// instead of sleeping in the kernel, since the holder lets go within microseconds and a
+// sleeping waiter would take far longer to wake. Usable with std::lock_guard.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+class SpinLock {
+ public:
+  void lock() {
+    while (taken_.exchange(true, std::memory_order_acquire)) {
+      // A holder without a processor (more threads than processors) needs the waiter's.
+      for (int spins = 0; taken_.load(std::memory_order_relaxed); ++spins) {
+        __builtin_ia32_pause();
+        if (spins >= YieldAfterSpins) std::this_thread::yield();
+      }
+    }
+  }
+  bool try_lock() { return !taken_.load(std::memory_order_relaxed) && !taken_.exchange(true, std::memory_order_acquire); }
+  void unlock() { taken_.store(false, std::memory_order_release); }
+
+ private:
+  static constexpr int YieldAfterSpins = 2000;
+  std::atomic<bool> taken_{false};
+};
