@@ -193,10 +193,10 @@ TEST_F(AttackTables, MultiplyAndExtractIndexingsMatchRayWalk) {
         Bitboard subset = 0;
         do {
           const Bitboard board = subset | (TestRandom(state) & ~mask);  // squares off the mask do not count
-          if (mask == BishopMagic[s].mask)
-            ASSERT_EQ(BishopAttacks(s, board), SlowBishop(s, subset)) << byExtract << " " << s << " " << subset;
-          else
-            ASSERT_EQ(RookAttacks(s, board), SlowRook(s, subset)) << byExtract << " " << s << " " << subset;
+          const bool bishop = mask == BishopMagic[s].mask;
+          const Bitboard actual = bishop ? BishopAttacks(s, board) : RookAttacks(s, board);
+          ASSERT_EQ(actual, bishop ? SlowBishop(s, subset) : SlowRook(s, subset))
+              << byExtract << " " << s << " " << subset;
           subset = (subset - mask) & mask;
         } while (subset);
       }
@@ -207,12 +207,16 @@ TEST_F(AttackTables, MultiplyAndExtractIndexingsMatchRayWalk) {
 
 TEST(ProcessorLevel, FastExtractNeedsBmi2) {
   __builtin_cpu_init();
-  if (!__builtin_cpu_supports("bmi2")) EXPECT_FALSE(CpuHasFastBitExtract());
+  if (!__builtin_cpu_supports("bmi2")) {
+    EXPECT_FALSE(CpuHasFastBitExtract());
+  }
   // Intel processors with BMI2 extract in hardware.
-  if (__builtin_cpu_is("intel") && __builtin_cpu_supports("bmi2")) EXPECT_TRUE(CpuHasFastBitExtract());
+  if (__builtin_cpu_is("intel") && __builtin_cpu_supports("bmi2")) {
+    EXPECT_TRUE(CpuHasFastBitExtract());
+  }
   if (__builtin_cpu_is("amd") && __builtin_cpu_supports("bmi2")) {
-    unsigned eax, ebx, ecx, edx;
-    __get_cpuid(1, &eax, &ebx, &ecx, &edx);
+    unsigned eax = 0, ebx, ecx, edx;
+    ASSERT_TRUE(__get_cpuid(1, &eax, &ebx, &ecx, &edx));
     const unsigned family = ((eax >> 8) & 0xF) + ((eax >> 20) & 0xFF);
     EXPECT_EQ(CpuHasFastBitExtract(), family >= 0x19) << family;
   }
