@@ -19,8 +19,21 @@ deps:
 test-deps:
 	@tools/install-deps $(TEST_DEPS)
 
-release: deps
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The Release build is optimised with a profile of the engine's own search: an
+# instrumented build searches the benchmark positions, then the build proper reads the
+# counts. The profile is taken again whenever a source is newer than it.
+PROFILE_SOURCES := $(shell find src tools -name '*.cpp' -o -name '*.h') CMakeLists.txt tools/CMakeLists.txt
+PROFILE_STAMP = build/release/profile.stamp
+
+$(PROFILE_STAMP): $(PROFILE_SOURCES) | deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTARNWICK_PROFILE=generate >/dev/null
+	cmake --build build/release -j $(JOBS) --target search_bench
+	find build/release -name '*.gcda' -delete
+	build/release/tools/search_bench 18 >/dev/null
+	touch $@
+
+release: deps $(PROFILE_STAMP)
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTARNWICK_PROFILE=use >/dev/null
 	cmake --build build/release -j $(JOBS)
 
 asan: deps

@@ -5,6 +5,7 @@
 #include "board/eval_masks.h"
 #include "board/keys.h"
 #include "board/magics.h"
+#include "platform/cpu.h"
 
 Bitboard SquareBit[64];
 Bitboard SquareClear[64];
@@ -21,8 +22,12 @@ Bitboard KingEvasion[64][64];
 uint8_t LineClass[64][64];
 MagicEntry BishopMagic[64];
 MagicEntry RookMagic[64];
+bool SlidersByExtract = false;
 
 namespace {
+
+Bitboard* RookArray = nullptr;
+Bitboard* BishopArray = nullptr;
 
 constexpr int BishopDirections[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr int RookDirections[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -131,7 +136,7 @@ void BuildSliders(MagicEntry* entries, const Bitboard* multipliers, const int (*
       Bitboard occ = 0;
       for (int k = 0; k < bits; ++k)
         if (i >> k & 1) occ |= Bit(maskSquares[k]);
-      segment[(occ * e.multiplier) >> e.shift] = WalkRays(s, occ, dirs, false);
+      segment[SliderIndex(e, occ)] = WalkRays(s, occ, dirs, false);
     }
     segment += size_t(1) << bits;
   }
@@ -146,6 +151,13 @@ void InitAttackTables(Bitboard* rookArray, Bitboard* bishopArray) {
   BuildEmptyBoardLines();
   RandomState = 1;
   InitHashKeys();
-  BuildSliders(BishopMagic, BishopMultiplier, BishopDirections, bishopArray);
-  BuildSliders(RookMagic, RookMultiplier, RookDirections, rookArray);
+  RookArray = rookArray;
+  BishopArray = bishopArray;
+  BuildSliderTables(CpuHasFastBitExtract());
+}
+
+void BuildSliderTables(bool byExtract) {
+  SlidersByExtract = byExtract;
+  BuildSliders(BishopMagic, BishopMultiplier, BishopDirections, BishopArray);
+  BuildSliders(RookMagic, RookMultiplier, RookDirections, RookArray);
 }

@@ -50,13 +50,30 @@ extern MagicEntry RookMagic[64];
 constexpr int BishopAttackEntries = 5248;
 constexpr int RookAttackEntries = 102400;
 
+// Processors that extract bits fast index the sliding tables by the mask's bits in place of
+// the multiply-and-shift hash; chosen once at start-up, the tables are filled to match.
+extern bool SlidersByExtract;
+
+// The bits of v under mask, packed to the low end (the processor's parallel bit extract).
+// Written out so the rest of the build needs no BMI2 code; run only where the processor has it.
+inline uint64_t ExtractBits(uint64_t v, uint64_t mask) {
+  uint64_t packed;
+  __asm__("pext %2, %1, %0" : "=r"(packed) : "r"(v), "rm"(mask));
+  return packed;
+}
+
+inline uint64_t SliderIndex(const MagicEntry& m, Bitboard occ) {
+  if (SlidersByExtract) return ExtractBits(occ, m.mask);
+  return ((occ & m.mask) * m.multiplier) >> m.shift;
+}
+
 inline Bitboard BishopAttacks(int sq, Bitboard occ) {
   const MagicEntry& m = BishopMagic[sq];
-  return m.attacks[((occ & m.mask) * m.multiplier) >> m.shift];
+  return m.attacks[SliderIndex(m, occ)];
 }
 inline Bitboard RookAttacks(int sq, Bitboard occ) {
   const MagicEntry& m = RookMagic[sq];
-  return m.attacks[((occ & m.mask) * m.multiplier) >> m.shift];
+  return m.attacks[SliderIndex(m, occ)];
 }
 inline Bitboard QueenAttacks(int sq, Bitboard occ) {
   return BishopAttacks(sq, occ) | RookAttacks(sq, occ);
@@ -65,3 +82,6 @@ inline Bitboard QueenAttacks(int sq, Bitboard occ) {
 // Builds every table, then the hash keys, then the sliding attacks into the two arrays given
 // (RookAttackEntries and BishopAttackEntries entries).
 void InitAttackTables(Bitboard* rookArray, Bitboard* bishopArray);
+// Refills the two sliding arrays for the indexing asked for (extract only where the processor
+// has it); start-up picks the faster one.
+void BuildSliderTables(bool byExtract);

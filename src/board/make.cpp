@@ -9,6 +9,7 @@
 #include "board/pst_table.h"
 #include "board/side.h"
 #include "board/settings.h"
+#include "tables/memory.h"
 #include "tables/tt.h"
 
 uint64_t PollCounter = 0;
@@ -310,8 +311,9 @@ void MakeColor(Position* pos, Move m) {
     if (!RuzivurMode && (++PollCounter & 4095) == 0 && PeriodicCheckHook) PeriodicCheckHook(pos, 0);
   }
   MakeMoveBody<Us>(pos, m);
-  // The child's table probe comes after its evaluation: start the load now.
+  // The child's table probe comes after its evaluation: start the loads now.
   PrefetchTT(pos->state->key);
+  PrefetchEvalTables(pos->state->key, pos->state->pawnKey);
 }
 
 template <Color Us>

@@ -8,10 +8,7 @@
 
 #include "tables/memory.h"
 
-constexpr uint64_t EvalCacheSalt = 0x12345678;
 constexpr uint64_t EvalCacheKeyBits = 0xFFFFFFFFFFFF0000ull;
-
-inline uint64_t* EvalCacheSlot(uint64_t key) { return EvalCacheTable + ((key ^ EvalCacheSalt) & EvalCacheMask); }
 
 inline bool ProbeEvalCache(uint64_t key, int32_t* value) {
   if (!EvalCacheTable) return false;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "tables/memory.h"
 
 // One pawn-hash entry: four 64-bit words. In the table the first word holds
 // pawnKey XOR the other three, so a torn write by another thread fails the check;
@@ -29,7 +30,7 @@ struct PawnEntry {
   uint8_t blackDrawFactor;
   int32_t score;  // packed pair, White's view, already weighted by PawnsWeighting
 };
-static_assert(sizeof(PawnEntry) == 32, "the lock is computed over four words");
+static_assert(sizeof(PawnEntry) == 32 && sizeof(PawnEntry) == PawnEntryBytes, "the lock is computed over four words");
 static_assert(offsetof(PawnEntry, whiteShelter) == 12 && offsetof(PawnEntry, whiteOnLight) == 20 &&
               offsetof(PawnEntry, whitePassedFiles) == 24 && offsetof(PawnEntry, score) == 28);
 

@@ -37,6 +37,19 @@ CpuFeatures ReadFeatures() {
 
 bool CpuHasPopcnt() { return ReadFeatures().popcnt; }
 
+bool CpuHasFastBitExtract() {
+  unsigned eax, ebx, ecx, edx;
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) || !(ebx & bit_BMI2)) return false;
+  __get_cpuid(0, &eax, &ebx, &ecx, &edx);
+  // "AuthenticAMD" and "HygonGenuine", vendor words in EBX, EDX, ECX order.
+  const bool amd = (ebx == 0x68747541 && edx == 0x69746E65 && ecx == 0x444D4163) ||
+                   (ebx == 0x6F677948 && edx == 0x6E65476E && ecx == 0x656E6975);
+  if (!amd) return true;
+  __get_cpuid(1, &eax, &ebx, &ecx, &edx);
+  const unsigned family = ((eax >> 8) & 0xF) + (((eax >> 8) & 0xF) == 0xF ? (eax >> 20) & 0xFF : 0);
+  return family >= 0x19;
+}
+
 const char* CodePathLine() {
   const CpuFeatures f = ReadFeatures();
   if (!f.sse3) return "SSE2 codepath selected\n";

@@ -207,6 +207,7 @@ inline void MakeNullMove(Position* pos) {
   n->blackCheckers = 0;
   ++pos->keyCount;
   pos->keyHistory[pos->keyCount] = n->key;
+  PrefetchTT(n->key);  // the child probes the table at once
 }
 
 inline void TakeBackNullMove(Position* pos) {

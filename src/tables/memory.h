@@ -35,6 +35,17 @@ extern uint64_t PawnHashEntries;
 extern uint64_t* EvalCacheTable;
 extern uint64_t EvalCacheMask;
 extern uint64_t EvalCacheEntries;
+constexpr uint64_t EvalCacheSalt = 0x12345678;
+
+inline uint64_t* EvalCacheSlot(uint64_t key) { return EvalCacheTable + ((key ^ EvalCacheSalt) & EvalCacheMask); }
+
+// A new position's evaluation reads its cache word and its pawn entry at once: starting
+// both loads when the move is made lets them overlap each other and the table probe.
+inline void PrefetchEvalTables(uint64_t key, uint64_t pawnKey) {
+  if (EvalCacheTable) __builtin_prefetch(EvalCacheSlot(key));
+  if (PawnHashTable)
+    __builtin_prefetch(reinterpret_cast<const char*>(PawnHashTable) + (pawnKey & PawnHashMask) * PawnEntryBytes);
+}
 // Tablebase result cache: one 64-bit word per entry; mask = entries - 1.
 extern uint64_t* TripleCacheTable;
 extern uint64_t TripleCacheMask;

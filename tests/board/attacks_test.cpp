@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cpuid.h>
+
 #include <initializer_list>
 
 #include "board/attacks.h"
@@ -172,6 +174,51 @@ TEST_F(AttackTables, MagicLookupMatchesRayWalk) {
         subset = (subset - mask) & mask;
       } while (subset);
     }
+  }
+}
+
+// Both indexings of the sliding tables, whichever start-up chose: every subset of each mask
+// and random boards give the walked rays. Extract runs only where the processor has it.
+TEST_F(AttackTables, MultiplyAndExtractIndexingsMatchRayWalk) {
+  __builtin_cpu_init();
+  const bool chosen = SlidersByExtract;
+  EXPECT_EQ(chosen, CpuHasFastBitExtract());
+  for (const bool byExtract : {false, true}) {
+    if (byExtract && !__builtin_cpu_supports("bmi2")) continue;
+    BuildSliderTables(byExtract);
+    ASSERT_EQ(SlidersByExtract, byExtract);
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int s = 0; s < 64; ++s) {
+      for (const Bitboard mask : {BishopMagic[s].mask, RookMagic[s].mask}) {
+        Bitboard subset = 0;
+        do {
+          const Bitboard board = subset | (TestRandom(state) & ~mask);  // squares off the mask do not count
+          const bool bishop = mask == BishopMagic[s].mask;
+          const Bitboard actual = bishop ? BishopAttacks(s, board) : RookAttacks(s, board);
+          ASSERT_EQ(actual, bishop ? SlowBishop(s, subset) : SlowRook(s, subset))
+              << byExtract << " " << s << " " << subset;
+          subset = (subset - mask) & mask;
+        } while (subset);
+      }
+    }
+  }
+  BuildSliderTables(chosen);
+}
+
+TEST(ProcessorLevel, FastExtractNeedsBmi2) {
+  __builtin_cpu_init();
+  if (!__builtin_cpu_supports("bmi2")) {
+    EXPECT_FALSE(CpuHasFastBitExtract());
+  }
+  // Intel processors with BMI2 extract in hardware.
+  if (__builtin_cpu_is("intel") && __builtin_cpu_supports("bmi2")) {
+    EXPECT_TRUE(CpuHasFastBitExtract());
+  }
+  if (__builtin_cpu_is("amd") && __builtin_cpu_supports("bmi2")) {
+    unsigned eax = 0, ebx, ecx, edx;
+    ASSERT_TRUE(__get_cpuid(1, &eax, &ebx, &ecx, &edx));
+    const unsigned family = ((eax >> 8) & 0xF) + ((eax >> 20) & 0xFF);
+    EXPECT_EQ(CpuHasFastBitExtract(), family >= 0x19) << family;
   }
 }
 
