@@ -31,6 +31,7 @@ namespace {
 
 NativeThread Workers[MaxSearchThreads];
 int RunningThreads = 0;  // search threads of the running set, 0 before the first start
+constexpr int64_t StartPollNanos = 50000;
 
 void* WorkerMain(void* argument) {
   const int t = int(reinterpret_cast<intptr_t>(argument));
@@ -102,9 +103,11 @@ int32_t StartThreads() {
     ++started;
   ThreadCount = started;
 
-  while (StartedThreads.load() < started || !TimerReady()) SleepNanos(1000000);
+  // Short steps: threads start in tens of microseconds, and a thread-count change (or
+  // a fuzzed input, which starts them anew) should not wait milliseconds for them.
+  while (StartedThreads.load() < started || !TimerReady()) SleepNanos(StartPollNanos);
   RunningThreads = started;
-  SleepNanos(1000000);
+  SleepNanos(StartPollNanos);
   return started;
 }
 
