@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu_count.h"
 #include "support/engine_session.h"
 
 namespace {
@@ -26,13 +27,15 @@ std::vector<std::string> Replies(const std::vector<std::string>& settings) {
 }
 
 TEST(Ecosystem, ThreadsAndRuzivurCPUsSizingsAreOneSetting) {
+  // The engine starts with one thread per processor: the first value must differ from that.
+  const std::string first = ProcessorCount() == 4 ? "5" : "4";
   const std::vector<std::string> replies = Replies({
-      "Threads value 2", "RuzivurCPUsSizings value 2", "RuzivurCPUsSizings value 3", "Threads value 3",
-      "Threads value 99", "Threads value 1",
+      "Threads value " + first, "RuzivurCPUsSizings value " + first, "RuzivurCPUsSizings value 3",
+      "Threads value 3", "Threads value 99", "Threads value 1",
   });
   const std::vector<std::string> expected = {
-      "info string Optional Threads 2",
-      "info string Optional RuzivurCPUsSizings allready 2",
+      "info string Optional Threads " + first,
+      "info string Optional RuzivurCPUsSizings allready " + first,
       "info string Optional RuzivurCPUsSizings 3",
       "info string Optional Threads allready 3",
       "info string Optional Threads 16",
