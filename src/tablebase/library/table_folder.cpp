@@ -19,10 +19,6 @@ constexpr std::string_view WdlSuffix = ".rtbw";
 constexpr std::string_view DtzSuffix = ".rtbz";
 constexpr std::string_view DtmSuffix = ".gtb.cp4";
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 std::string_view Stem(std::string_view name, std::string_view suffix) {
   return name.substr(0, name.size() - suffix.size());
 }

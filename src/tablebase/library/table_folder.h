@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -36,6 +37,11 @@ int ScanFolder(const char* folder, FolderTables* tables);
 
 // The non-empty parts of a folder list.
 std::vector<std::string> SplitFolderList(const std::string& list);
+
+// A table file name's kind is its suffix; the suffix alone is no name.
+inline bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
 
 // Table file names, for the bulk loader: true for the three kinds above.
 bool IsTableFileName(const std::string& name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tablebase/library/material_key.h"
+#include "tablebase/library/table_folder.h"
 
 namespace yorvex {
 
@@ -37,10 +38,6 @@ constexpr int MostCodeBits = 32;
 
 // Enough of the file for every header field checked here.
 constexpr size_t HeaderBytes = size_t(128) << 10;
-
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 
 uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 

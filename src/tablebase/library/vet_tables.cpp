@@ -21,10 +21,6 @@ namespace {
 
 using Faults = std::map<std::string, std::string>;  // file name -> why it is left out
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 TableTrial TrialOf(const std::string& name) {
   TableTrial t{name, 0, TableKind::DistanceToMate};
   if (EndsWith(name, ".rtbw") || EndsWith(name, ".rtbz")) {
