@@ -45,10 +45,10 @@ Move TextToMove(const Position* pos, const char* text) {
     m = MakeMove(from, to, KindEnPassant);
 
   switch (text[4]) {
-    case 'n': m |= Move(KindPromoKnight) << 12; break;
-    case 'b': m |= Move(KindPromoBishop) << 12; break;
-    case 'r': m |= Move(KindPromoRook) << 12; break;
-    case 'q': m |= Move(KindPromoQueen) << 12; break;
+    case 'n': m |= Move(KindPromoKnight) << MoveKindShift; break;
+    case 'b': m |= Move(KindPromoBishop) << MoveKindShift; break;
+    case 'r': m |= Move(KindPromoRook) << MoveKindShift; break;
+    case 'q': m |= Move(KindPromoQueen) << MoveKindShift; break;
     default: break;
   }
   return m;

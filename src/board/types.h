@@ -4,8 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "board/move_word.h"
+
 using Bitboard = uint64_t;
-using Move = uint32_t;  // bits 0-5 to, 6-11 from, 12-14 kind, 15-31 ordering score
 
 // Colours, for the colour templates. Black piece codes are the White ones + 8.
 enum Color : int { White = 0, Black = 1 };
@@ -60,22 +61,6 @@ inline int PopLowest(Bitboard& b) {
   return sq;
 }
 inline bool MoreThanOne(Bitboard b) { return b & (b - 1); }
-
-// Move word fields.
-enum MoveKind : int {
-  KindNormal = 0, KindCastle = 1, KindEnPassant = 3,
-  KindPromoKnight = 4, KindPromoBishop = 5, KindPromoRook = 6, KindPromoQueen = 7,
-};
-constexpr Move NoMove = 0;
-constexpr Move MoveIdentityMask = 0x7FFF;  // two words are the same move when these bits agree
-constexpr int MoveTo(Move m) { return m & 63; }
-constexpr int MoveFrom(Move m) { return (m >> 6) & 63; }
-constexpr int MoveKindOf(Move m) { return (m >> 12) & 7; }
-constexpr bool IsPromotion(Move m) { return m & 0x4000; }
-constexpr Move MakeMove(int from, int to, int kind = KindNormal) {
-  return Move(to | (from << 6) | (kind << 12));
-}
-constexpr bool SameMove(Move a, Move b) { return ((a ^ b) & MoveIdentityMask) == 0; }
 
 // A count its own thread adds to while other threads read it (node and tablebase-hit
 // counts): relaxed atomic accesses, as cheap as plain ones.

@@ -1,11 +1,12 @@
 // Ordering scores of captures, and of the non-captures of the evasion list, by
 // attacker and victim: CaptureScore[attacker code - 1][victim code], victim 0 for
-// an empty destination. The top byte orders most valuable victim, least valuable
-// attacker; bits 20-21 hold the capture class (2 gains, 1 even, 0 loses, 3 king);
-// bit 15 marks an interposition.
+// an empty destination. The fields of the score are those of the move word: the
+// capture order in the top byte, the capture class, and the interposition mark.
 #pragma once
 
 #include <cstdint>
+
+#include "board/move_word.h"
 
 struct CaptureScoreTable {
   uint32_t score[16][16];
@@ -19,8 +20,14 @@ constexpr CaptureScoreTable BuildCaptureScores() {
   // Worth classes for the capture class: pawn, minor piece, rook, queen.
   constexpr int worthClass[8] = {0, 0, 1, 0, 1, 1, 2, 3};
   // Non-captures: king steps first, then blocks from pawn to queen.
-  constexpr uint32_t emptyScore[8] = {0,          0x06008000, 0x05008000, 0x07000000,
-                                      0x04008000, 0x04008000, 0x03008000, 0x02008000};
+  constexpr uint32_t emptyScore[8] = {0,
+                                      0x06000000 | InterpositionBit,
+                                      0x05000000 | InterpositionBit,
+                                      0x07000000,
+                                      0x04000000 | InterpositionBit,
+                                      0x04000000 | InterpositionBit,
+                                      0x03000000 | InterpositionBit,
+                                      0x02000000 | InterpositionBit};
   CaptureScoreTable t{};
   for (int side = 0; side < 2; ++side) {
     for (int a = 1; a <= 7; ++a) {
@@ -36,7 +43,7 @@ constexpr CaptureScoreTable BuildCaptureScores() {
           int vc = worthClass[v], ac = worthClass[a];
           cls = vc > ac ? 2 : vc == ac ? 1 : 0;
         }
-        row[(1 - side) * 8 + v] = (uint32_t(0xA8 + 8 * V - A) << 24) | (cls << 20);
+        row[(1 - side) * 8 + v] = (uint32_t(0xA8 + 8 * V - A) << CaptureOrderShift) | (cls << CaptureClassShift);
       }
     }
   }
@@ -45,6 +52,17 @@ constexpr CaptureScoreTable BuildCaptureScores() {
 
 inline constexpr CaptureScoreTable CaptureScores = BuildCaptureScores();
 inline constexpr const uint32_t (&CaptureScore)[16][16] = CaptureScores.score;
+
+// The evasion order rests on every capture scoring above the blocks and king steps.
+constexpr bool CapturesScoreAboveFloor(const CaptureScoreTable& t) {
+  for (const auto& row : t.score) {
+    if (row[0] >= CaptureScoreFloor) return false;
+    for (int v = 1; v < 16; ++v)
+      if (row[v] != 0 && row[v] <= CaptureScoreFloor) return false;
+  }
+  return true;
+}
+static_assert(CapturesScoreAboveFloor(CaptureScores));
 
 // The table is a compile-time constant; nothing is left to build at start-up.
 inline void InitCaptureScores() {}

@@ -9,7 +9,7 @@ namespace {
 // The move with its gain as the ordering score, when the gain reaches the margin.
 inline Move* EmitGain(Move* list, const int16_t* gain, int piece, int from, int to, int margin) {
   const int g = gain[piece * 4096 + from * 64 + to];
-  if (g >= margin) list = Emit(list, from, to, KindNormal, uint32_t(uint16_t(g)) << 16);
+  if (g >= margin) list = Emit(list, from, to, KindNormal, uint32_t(uint16_t(g)) << HistoryScoreShift);
   return list;
 }
 

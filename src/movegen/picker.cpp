@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr Move CaptureClassBits = 0x300000;
-
-bool Same(Move a, Move b) { return ((a ^ b) & MoveIdentityMask) == 0; }
-
 // Selection step: the largest word from index on is returned and index moves past it.
 // Smaller words met on the way take the slots the larger ones leave.
 Move TakeBest(MovePicker* mp) {
@@ -35,14 +31,14 @@ Move NextListed(MovePicker* mp) {
     const Move m = mp->moves[mp->index];
     if (m == NoMove) return NoMove;
     ++mp->index;
-    if (!mp->servedHash || !Same(m, mp->servedHash)) return m;
+    if (!mp->servedHash || !SameMove(m, mp->servedHash)) return m;
   }
 }
 
 Move NextBestCapture(MovePicker* mp) {
   for (;;) {
     const Move m = TakeBest(mp);
-    if (m == NoMove || !mp->servedHash || !Same(m, mp->servedHash)) return m;
+    if (m == NoMove || !mp->servedHash || !SameMove(m, mp->servedHash)) return m;
   }
 }
 
@@ -139,9 +135,9 @@ namespace {
 // En passant and promotion words come with the captures, so they are never served here.
 template <Color Us>
 Move KillerFits(const Position* pos, const MovePicker* mp, Move killer) {
-  if (killer == NoMove || Same(killer, mp->hashMove)) return NoMove;
+  if (killer == NoMove || SameMove(killer, mp->hashMove)) return NoMove;
   if (MoveKindOf(killer) != KindNormal && MoveKindOf(killer) != KindCastle) return NoMove;
-  if (mp->servedKiller1 && Same(killer, mp->servedKiller1)) return NoMove;
+  if (mp->servedKiller1 && SameMove(killer, mp->servedKiller1)) return NoMove;
   if (pos->board[MoveTo(killer)] != NoPiece || !IsPseudoLegal<Us>(pos, killer)) return NoMove;
   return killer;
 }
@@ -173,7 +169,7 @@ Move NextMove(Position* pos, MovePicker* mp) {
       [[fallthrough]];
     case StageGoodCaptures:
       while (Move m = NextBestCapture(mp)) {
-        if ((m & CaptureClassBits) || SeeSafe<Us>(pos, m)) return m;
+        if ((m & CaptureClassMask) || SeeSafe<Us>(pos, m)) return m;
         mp->badCaptures[mp->badCount++] = m;
       }
       mp->stage = StageKiller1;
@@ -264,7 +260,7 @@ Move* SortQuietMoves(Move* begin, Move* end, Move a, Move b, Move c) {
   Move* out = begin;
   for (Move* p = begin; p < end; ++p) {
     const Move m = *p;
-    if ((a && Same(m, a)) || (b && Same(m, b)) || (c && Same(m, c))) continue;
+    if ((a && SameMove(m, a)) || (b && SameMove(m, b)) || (c && SameMove(m, c))) continue;
     // Insertion into the kept prefix, largest word first.
     Move* q = out++;
     while (q > begin && q[-1] < m) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t DirectCheckBit = 0x8000;
-
 // Squares from a to b on one rank, both included.
 constexpr Bitboard RankSpan(int a, int b) {
   const int lo = a < b ? a : b, hi = a < b ? b : a;
@@ -30,9 +28,9 @@ Move* Castling(const Position* pos, Move* list, const uint16_t* history) {
     constexpr Bitboard queenSideEmpty = Bit(base + 1) | Bit(base + 2) | Bit(base + 3);
     constexpr Bitboard queenSidePath = Bit(base + 2) | Bit(base + 3);
     if ((rights & kingSideRight) && !(occ & kingSidePath) && !(attacked & kingSidePath))
-      list = Emit(list, base + 4, base + 6, KindCastle, uint32_t(history[S::King * 64 + base + 6]) << 16);
+      list = Emit(list, base + 4, base + 6, KindCastle, uint32_t(history[S::King * 64 + base + 6]) << HistoryScoreShift);
     if ((rights & queenSideRight) && !(occ & queenSideEmpty) && !(attacked & queenSidePath))
-      list = Emit(list, base + 4, base + 2, KindCastle, uint32_t(history[S::King * 64 + base + 2]) << 16);
+      list = Emit(list, base + 4, base + 2, KindCastle, uint32_t(history[S::King * 64 + base + 2]) << HistoryScoreShift);
     return list;
   }
 
@@ -46,7 +44,7 @@ Move* Castling(const Position* pos, Move* list, const uint16_t* history) {
     const Bitboard mustBeEmpty = (RankSpan(k, kingTo) | RankSpan(rook, rookTo)) & ~(Bit(k) | Bit(rook));
     const Bitboard kingPath = RankSpan(k, kingTo) & ~Bit(k);
     if ((occ & mustBeEmpty) || (attacked & kingPath)) continue;
-    list = Emit(list, k, rook, KindCastle, uint32_t(history[S::King * 64 + rook]) << 16);
+    list = Emit(list, k, rook, KindCastle, uint32_t(history[S::King * 64 + rook]) << HistoryScoreShift);
   }
   return list;
 }
@@ -59,7 +57,7 @@ Move* PieceMoves(const Position* pos, Move* list, Bitboard pieces, Bitboard chec
     const int from = PopLowest(pieces);
     const int rowBase = pos->board[from] * 64;
     list = EmitAll(list, from, attacks(from, pos->occupied) & empty, [&](int to) {
-      return (uint32_t(history[rowBase + to]) << 16) | ((checkSquares >> to & 1) ? DirectCheckBit : 0);
+      return (uint32_t(history[rowBase + to]) << HistoryScoreShift) | ((checkSquares >> to & 1) ? DirectCheckBit : 0);
     });
   }
   return list;
@@ -92,10 +90,10 @@ Move* GenQuiet(Position* pos, Move* list) {
     if ((Bit(to) & S::RelativeRank(2)) && !pos->board[to + S::Up]) {
       const int far = to + S::Up;
       list = Emit(list, from, far, KindNormal,
-                  (uint32_t(pawnHistory[far]) << 16) | ((pawnChecks >> far & 1) ? DirectCheckBit : 0));
+                  (uint32_t(pawnHistory[far]) << HistoryScoreShift) | ((pawnChecks >> far & 1) ? DirectCheckBit : 0));
     }
     list = Emit(list, from, to, KindNormal,
-                (uint32_t(pawnHistory[to]) << 16) | ((pawnChecks >> to & 1) ? DirectCheckBit : 0));
+                (uint32_t(pawnHistory[to]) << HistoryScoreShift) | ((pawnChecks >> to & 1) ? DirectCheckBit : 0));
   }
 
   const Bitboard rookChecks = RookAttacks(ek, occ), bishopChecks = BishopAttacks(ek, occ);
@@ -105,7 +103,7 @@ Move* GenQuiet(Position* pos, Move* list) {
                         history, BishopMoves);
   const int k = S::KingSquare(pos);
   list = EmitAll(list, k, KingAttacks[k] & empty & ~S::EnemyAttacks(pos->state),
-                 [&](int to) { return uint32_t(history[S::King * 64 + to]) << 16; });
+                 [&](int to) { return uint32_t(history[S::King * 64 + to]) << HistoryScoreShift; });
   list = PieceMoves(pos, list, pos->pieceBB[S::Knight], KnightAttacks[ek], history, KnightMoves);
 
   // Promotions other than to a queen and the checking knight ones, which come with the captures.
@@ -115,14 +113,14 @@ Move* GenQuiet(Position* pos, Move* list) {
     const Bitboard pawn = Bit(from);
     int to = from + S::Up;
     if (!pos->board[to])
-      list = UnderPromotions(list, from, to, KnightAttacks[to] & enemyKing, uint32_t(pawnHistory[to]) << 16);
+      list = UnderPromotions(list, from, to, KnightAttacks[to] & enemyKing, uint32_t(pawnHistory[to]) << HistoryScoreShift);
     if (S::CaptureSeven(pawn) & enemies) {
       to = from + S::SevenStep;
-      list = UnderPromotions(list, from, to, KnightAttacks[to] & enemyKing, uint32_t(pawnHistory[to]) << 16);
+      list = UnderPromotions(list, from, to, KnightAttacks[to] & enemyKing, uint32_t(pawnHistory[to]) << HistoryScoreShift);
     }
     if (S::CaptureNine(pawn) & enemies) {
       to = from + S::NineStep;
-      list = UnderPromotions(list, from, to, KnightAttacks[to] & enemyKing, uint32_t(pawnHistory[to]) << 16);
+      list = UnderPromotions(list, from, to, KnightAttacks[to] & enemyKing, uint32_t(pawnHistory[to]) << HistoryScoreShift);
     }
   }
   *list = NoMove;

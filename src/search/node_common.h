@@ -40,13 +40,6 @@ constexpr int NarrowLazyMargin = 150;
 // Below this a bound is a mate score: evasions are not pruned and no mate is claimed
 // when some were.
 constexpr int MateThreshold = -15000;
-// A capture's class in its generator word (bits 20-21); 0 is the losing class.
-constexpr Move CaptureClassMask = 0x300000;
-// Quiet-move word bits that exempt a move from early pruning: kind bits 13-14 and the
-// generator's direct-check bit 15.
-constexpr Move UnprunableBits = 0xE000;
-constexpr Move DirectCheckBit = 0x8000;
-constexpr Move InterpositionBit = 0x8000;  // in an evasion list
 
 inline bool Stopped(const Position* pos) { return pos->stop.load(std::memory_order_relaxed) != 0; }
 
@@ -457,6 +450,13 @@ inline void SortDescending(Move* begin, Move* end) {
   }
 }
 
+// The killers' scores in the evasion order, above every history value: a 16-bit rank
+// in bits 15-31, or a 15-bit one in bits 16-31 where the interposition mark is kept.
+constexpr Move EvasionKiller1Score = Move(0xFFFF) << MoveScoreShift;
+constexpr Move EvasionKiller2Score = Move(0xFFFE) << MoveScoreShift;
+constexpr Move MarkedKiller1Score = Move(0x7FFF) << HistoryScoreShift;
+constexpr Move MarkedKiller2Score = Move(0x7FFE) << HistoryScoreShift;
+
 // The evasion order of the in-check nodes: scored captures keep their words, the two
 // killers come next, then the rest by history. keepMark preserves the generator's
 // interposition bit (bit 15) in every re-scored word, for the pruning that reads it.
@@ -464,16 +464,17 @@ inline void ScoreEvasions(const Position* pos, Move* begin, Move* end, bool keep
   const PlyState* s = pos->state;
   for (Move* p = begin; p < end; ++p) {
     const Move m = *p;
-    if (m > 0x80000000u) continue;
-    const Move id = m & MoveIdentityMask;
+    if (m > CaptureScoreFloor) continue;
+    const Move id = MoveIdentity(m);
+    const Move marked = m & StoredMoveMask;
     if (s->killer1 && SameMove(m, s->killer1))
-      *p = keepMark ? (m & 0xFFFF) | 0x7FFF0000u : id | 0x7FFF8000u;
+      *p = keepMark ? marked | MarkedKiller1Score : id | EvasionKiller1Score;
     else if (s->killer2 && SameMove(m, s->killer2))
-      *p = keepMark ? (m & 0xFFFF) | 0x7FFE0000u : id | 0x7FFF0000u;
+      *p = keepMark ? marked | MarkedKiller2Score : id | EvasionKiller2Score;
     else if (keepMark)
-      *p = (m & 0xFFFF) | (Move(MoveHistory(pos, m) & ~1u) << 15);
+      *p = marked | (Move(MoveHistory(pos, m) >> 1) << HistoryScoreShift);
     else
-      *p = id | (Move(MoveHistory(pos, m)) << 15);
+      *p = id | (Move(MoveHistory(pos, m)) << MoveScoreShift);
   }
   SortDescending(begin, end);
 }

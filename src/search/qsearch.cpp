@@ -200,7 +200,7 @@ int QSearchCheck(Position* pos, int beta, int qdepth) {
       ++pruned;
       continue;
     }
-    if (pos->board[MoveTo(m)] == NoPiece && !(m & 0x6000) && !isHash && pieces && beta > MateThreshold &&
+    if (pos->board[MoveTo(m)] == NoPiece && !(m & PawnSpecialKindBits) && !isHash && pieces && beta > MateThreshold &&
         GainOf(pos, m) + s->eval < beta + 25) {
       ++pruned;
       continue;

@@ -66,7 +66,7 @@ Move OrderingWord(const Position* pos, Move m, Move hashMove) {
   if (pos->board[to] != NoPiece || enPassant) {
     const int victim = enPassant ? 1 : RootWorth[pos->board[to]];
     const int mover = RootWorth[pos->board[MoveFrom(m)]];
-    return m + (Move(16 * victim - mover) << 16) - 0x1000000;
+    return m + (Move(16 * victim - mover) << HistoryScoreShift) - (Move(1) << CaptureOrderShift);
   }
   if (hashMove != NoMove && SameMove(m, hashMove)) return (m & MoveIdentityMask) | HashMoveScore;
   return m;

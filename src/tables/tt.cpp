@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "board/move_word.h"
+
 uint8_t TTAge = 0;
 
 namespace {
 
 // From, to and kind: the move word without its ordering score.
-constexpr uint32_t MoveIdentityBits = 0x7FFF;
-inline uint16_t MoveBits(uint32_t move) { return uint16_t(move & MoveIdentityBits); }
+inline uint16_t MoveBits(uint32_t move) { return uint16_t(MoveIdentity(move)); }
 
 inline int EntryScore(const TTEntry& e, uint8_t age) {
   return ReplacementScore(age, e.age, std::max(e.lowerDepth, e.upperDepth));

@@ -167,7 +167,7 @@ TEST(Generators, KnightPromotionGoesWithTheCapturesOnlyWhenItChecks) {
     EXPECT_EQ(Captures(pos.get(), Enemies(pos.get())), c.captures) << c.fen;
     List pawnMoves;
     for (Move m : Quiet(pos.get()))
-      if (MoveFrom(m) == B7) pawnMoves.push_back(m & 0x7FFF);
+      if (MoveFrom(m) == B7) pawnMoves.push_back(MoveIdentity(m));
     EXPECT_EQ(pawnMoves, c.quietFromPawn) << c.fen;
   }
 }
@@ -181,7 +181,7 @@ TEST(Generators, QuietMovesInTheirOrderWithHistoryAndCheckBit) {
   LoadFen(pos.get(), "8/8/8/4k3/8/8/3P4/4K1N1 w - - 0 1");
   pos->threadIndex = 5;
   auto q = [](int piece, int from, int to, bool check) {
-    return M(from, to, 0, (uint32_t(DistinctHistory(piece, to)) << 16) | (check ? 0x8000 : 0));
+    return M(from, to, 0, (uint32_t(DistinctHistory(piece, to)) << HistoryScoreShift) | (check ? DirectCheckBit : 0));
   };
   const List expected = {q(WhitePawn, D2, D4, true),   q(WhitePawn, D2, D3, false), q(WhiteKing, E1, D1, false),
                          q(WhiteKing, E1, F1, false),  q(WhiteKing, E1, E2, false), q(WhiteKing, E1, F2, false),
@@ -198,7 +198,7 @@ TEST(Generators, SlidersMarkDirectChecksOnly) {
   pos->threadIndex = 5;
   Bitboard checking = 0;
   for (Move m : Quiet(pos.get()))
-    if (m & 0x8000) checking |= Bit(MoveTo(m)) | (Bitboard(MoveFrom(m) == H3) << 63 >> 63 & 0);
+    if (m & DirectCheckBit) checking |= Bit(MoveTo(m)) | (Bitboard(MoveFrom(m) == H3) << 63 >> 63 & 0);
   // Rook: a8 (rank 8) and e1 (e-file). Bishop h3: d7 and f5?  h3-g4-f5-e6-d7: e6 is on e8's file? no;
   // d7 touches e8 diagonally and is on h3's diagonal; f5 is not on a line of e8.
   EXPECT_EQ(checking, Bit(A8) | Bit(E1) | Bit(D7));
@@ -238,8 +238,8 @@ TEST(Generators, CastlingAvoidsAttackedAndOccupiedSquares) {
   }
   TestPosition start;
   LoadFen(start.get(), "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-  EXPECT_EQ(Quiet(start.get())[0] & 0x7FFF, 0x1106u);
-  EXPECT_EQ(Quiet(start.get())[1] & 0x7FFF, 0x1102u);
+  EXPECT_EQ(MoveIdentity(Quiet(start.get())[0]), 0x1106u);
+  EXPECT_EQ(MoveIdentity(Quiet(start.get())[1]), 0x1102u);
 }
 
 TEST(Generators, Chess960CastlingPaths) {
@@ -264,7 +264,7 @@ TEST(Generators, Chess960CastlingPaths) {
     LoadFen(pos.get(), c.fen);
     List castles;
     for (Move m : Quiet(pos.get()))
-      if (MoveKindOf(m) == KindCastle) castles.push_back(m & 0x7FFF);
+      if (MoveKindOf(m) == KindCastle) castles.push_back(MoveIdentity(m));
     EXPECT_EQ(castles, c.castles) << c.fen;
   }
 }
@@ -324,7 +324,7 @@ TEST(Generators, EvasionEdgeCasesFromTheIssue) {
       TestPosition pos;
       LoadFen(pos.get(), fen);
       EXPECT_EQ(Legal(pos.get()).size(), c.legal) << fen;
-      for (Move m : Evasions(pos.get())) EXPECT_NE(m & 0x7FFF, absent) << fen;
+      for (Move m : Evasions(pos.get())) EXPECT_NE(MoveIdentity(m), absent) << fen;
     }
   }
 }
@@ -497,7 +497,7 @@ TEST(Generators, EvasionsAreTheLegalAnswersToCheck) {
     List out;
     for (Move m : moves) {
       Make(pos, m);
-      if (MoverKingSafe(pos)) out.push_back(m & 0x7FFF);
+      if (MoverKingSafe(pos)) out.push_back(MoveIdentity(m));
       Unmake(pos, m);
     }
     std::sort(out.begin(), out.end());

@@ -491,7 +491,7 @@ TEST(QuietMoveSort, DropsAndOrders) {
       {{e2e4 | 0x10000, d2d4 | 0x30000, g1f3 | 0x20000}, 0, 0, 0,
        {d2d4 | 0x30000, g1f3 | 0x20000, e2e4 | 0x10000}},
       // Dropping compares the identity only: score bits on either side do not matter.
-      {{e2e4 | 0x10000, d2d4 | 0x30000, g1f3 | 0x20000}, d2d4 | 0x8000, 0, g1f3,
+      {{e2e4 | 0x10000, d2d4 | 0x30000, g1f3 | 0x20000}, d2d4 | DirectCheckBit, 0, g1f3,
        {e2e4 | 0x10000}},
       {{e2e4 | 0x18000, b1c3 | 0x18000, d2d4 | 0x10000}, 0, 0, 0,
        {e2e4 | 0x18000, b1c3 | 0x18000, d2d4 | 0x10000}},
@@ -557,7 +557,7 @@ TEST(HistoryArithmetic, UpdatesTheMoversRowOfItsThread) {
 TEST(KillerUpdate, ShiftsOnlyNewMoves) {
   PlyState s{};
   const Move a = MakeMove(E2, E4), b = MakeMove(G1, F3);
-  UpdateKillers(&s, a | 0x8000);
+  UpdateKillers(&s, a | DirectCheckBit);
   EXPECT_EQ(s.killer1 & MoveIdentityMask, a);
   EXPECT_EQ(s.killer2, 0);
   UpdateKillers(&s, b);

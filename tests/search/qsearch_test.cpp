@@ -78,7 +78,7 @@ TEST_F(QuiescenceTest, SkippedEvasionsGiveBetaMinusOne) {
   ASSERT_TRUE(SideInCheck(p));
   Move evasions[MaxMoves + 1];
   ASSERT_EQ(GenEvasions<White>(p, evasions, ~Bitboard(0)) - evasions, 1);
-  ASSERT_TRUE(evasions[0] & 0x8000) << "an interposition";
+  ASSERT_TRUE(evasions[0] & InterpositionBit) << "an interposition";
   ASSERT_FALSE(SeeSafe<White>(p, evasions[0]));
   ASSERT_EQ(LegalMoveCount(p), 1);
 
