@@ -9,7 +9,7 @@ FUZZ_JOBS ?= 3
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps test-deps release asan run test test-release test-asan install fuzz clean
+.PHONY: all deps test-deps release asan debug tsan run test test-release test-asan test-tsan install fuzz clean
 
 all: release
 
@@ -36,21 +36,40 @@ release: deps $(PROFILE_STAMP)
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTARNWICK_PROFILE=use >/dev/null
 	cmake --build build/release -j $(JOBS)
 
+# ASan+UBSan, with the assertions (no NDEBUG).
 asan: deps
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=ON >/dev/null
 	cmake --build build/asan -j $(JOBS)
+
+# Unoptimised, with the assertions, for a debugger.
+debug: deps
+	cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake --build build/debug -j $(JOBS)
+
+# ThreadSanitizer, with the assertions.
+tsan: deps
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TSAN=ON >/dev/null
+	cmake --build build/tsan -j $(JOBS)
 
 run: release
 	@./build/release/tarnwick
 
 test: test-deps
-	$(MAKE) test-release test-asan fuzz
+	$(MAKE) test-release test-asan test-tsan fuzz
 
 test-release: release
 	cd build/release && ctest --output-on-failure -j $(JOBS)
 
 test-asan: asan
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+# Under ThreadSanitizer, the tests where threads meet: the split search, thread start and
+# end, the locks and events, concurrent probes, and commands read while a search runs.
+# A race stops the engine at once (halt_on_error), so the test that ran it fails.
+TSAN_TESTS = ^(SplitTest|SpinLockTest|ThreadRestartTest|OneThreadTest\.TheSearch|ConcurrentProbeTest|AutoResetEvent|ParallelSlices|ExitPathDeathTest|Threads/ThreadedCommandsTest|DriverPipeTest|CommandDispatchTest\.WhileTheSearch)\.
+test-tsan: tsan
+	cd build/tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1" \
+	  ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 # The engine and YorvexBaseLib.so go to $(PREFIX)/lib/tarnwick, with $(PREFIX)/bin/tarnwick
 # linking to the engine; DESTDIR stages the files elsewhere.

@@ -8,6 +8,7 @@
 #include "board/material_word.h"
 #include "board/pst_table.h"
 #include "board/side.h"
+#include "board/state_check.h"
 #include "board/settings.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
@@ -218,6 +219,13 @@ __attribute__((always_inline)) inline void UnmakeMoveBody(Position* pos, Move m)
   --pos->keyCount;
 }
 
+// The move is the side's own: a piece of Us stands on its origin square.
+template <Color Us>
+inline bool MoverIsOwn(const Position* pos, Move m) {
+  const uint8_t piece = pos->board[MoveFrom(m)];
+  return Us == White ? IsWhitePiece(piece) : IsBlackPiece(piece);
+}
+
 }  // namespace
 
 template <Color Us>
@@ -306,11 +314,13 @@ void UnmakeCastle960(Position* pos, Move m) {
 
 template <Color Us>
 void MakeColor(Position* pos, Move m) {
+  assert(MoverIsOwn<Us>(pos, m) && bool(pos->whiteToMove) == (Us == White));
   CountUp(pos->nodes);
   if constexpr (Us == White) {
     if (!RuzivurMode && (++PollCounter & 4095) == 0 && PeriodicCheckHook) PeriodicCheckHook(pos, 0);
   }
   MakeMoveBody<Us>(pos, m);
+  assert(StateAgreesWithBoard(pos));
   // The child's table probe comes after its evaluation: start the loads now.
   PrefetchTT(pos->state->key);
   PrefetchEvalTables(pos->state->key, pos->state->pawnKey);
@@ -319,13 +329,16 @@ void MakeColor(Position* pos, Move m) {
 template <Color Us>
 void UnmakeColor(Position* pos, Move m) {
   UnmakeMoveBody<Us>(pos, m);
+  assert(MoverIsOwn<Us>(pos, m) && StateAgreesWithBoard(pos));
 }
 
 void Make(Position* pos, Move m) {
+  assert(pos->whiteToMove ? MoverIsOwn<White>(pos, m) : MoverIsOwn<Black>(pos, m));
   if (pos->whiteToMove)
     MakeMoveBody<White>(pos, m);
   else
     MakeMoveBody<Black>(pos, m);
+  assert(StateAgreesWithBoard(pos));
 }
 
 void Unmake(Position* pos, Move m) {
@@ -334,6 +347,7 @@ void Unmake(Position* pos, Move m) {
     UnmakeMoveBody<Black>(pos, m);
   else
     UnmakeMoveBody<White>(pos, m);
+  assert(StateAgreesWithBoard(pos));
 }
 
 template void MakeColor<White>(Position*, Move);

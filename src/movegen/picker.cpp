@@ -1,5 +1,7 @@
 #include "movegen/picker.h"
 
+#include <cassert>
+
 #include "board/attacks.h"
 #include "board/castling.h"
 #include "board/side.h"
@@ -152,10 +154,8 @@ Move ServeHash(const Position* pos, MovePicker* mp) {
   return mp->servedHash;
 }
 
-}  // namespace
-
 template <Color Us>
-Move NextMove(Position* pos, MovePicker* mp) {
+__attribute__((always_inline)) inline Move PickNext(Position* pos, MovePicker* mp) {
   using S = Side<Us>;
   switch (mp->stage) {
     case StageHash:
@@ -254,6 +254,32 @@ Move NextMove(Position* pos, MovePicker* mp) {
     default:
       return NoMove;
   }
+}
+
+// What a served move must be: playable here as far as the picker can tell, and
+// never the hash move or a killer a second time (those leave the picker in the
+// stage right after the one that served them).
+template <Color Us>
+bool ServedSoundly(const Position* pos, const MovePicker* mp, Move m) {
+  // A prepared list is the caller's; right after the hash move no list exists yet.
+  if (mp->stage == StagePrepared) return mp->index <= MaxMoves && (m == NoMove || IsPseudoLegal<Us>(pos, m));
+  const bool hashJustServed =
+      mp->stage == StageGenCaptures || mp->stage == StageCheckGenCaptures || mp->stage == StageLowGenCaptures;
+  if (mp->badCount > MaxMoves || (!hashJustServed && mp->index > MaxMoves)) return false;
+  if (m == NoMove) return true;
+  if (!IsPseudoLegal<Us>(pos, m)) return false;
+  if (mp->servedHash && SameMove(m, mp->servedHash) && !hashJustServed) return false;
+  if (mp->servedKiller1 && SameMove(m, mp->servedKiller1) && mp->stage != StageKiller1) return false;
+  return !(mp->servedKiller2 && SameMove(m, mp->servedKiller2) && mp->stage != StageKiller2);
+}
+
+}  // namespace
+
+template <Color Us>
+Move NextMove(Position* pos, MovePicker* mp) {
+  const Move m = PickNext<Us>(pos, mp);
+  assert(ServedSoundly<Us>(pos, mp, m));
+  return m;
 }
 
 Move* SortQuietMoves(Move* begin, Move* end, Move a, Move b, Move c) {

@@ -1,6 +1,7 @@
 #include "smp/split.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "board/settings.h"
@@ -129,6 +130,9 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
 
   std::lock_guard<SpinLock> relock(SplitLock);
   std::lock_guard<SpinLock> pointGuard(p->lock);
+  // Every copy has finished and given its slot back; the owner searches n again.
+  assert(n->childCount.load() == 0 && p->active == 0 && p->inUse);
+  assert(WorkRecord[own].load() == n);
   *value = p->best;
   if (kind == SplitPVNode && p->pvBestMove) SetBestMoveSlot(n, Move(p->pvBestMove));
   p->inUse = 0;
@@ -149,6 +153,7 @@ void StopRecordTree(Position* r) {
 }
 
 void PropagateCutoff(Position* r, Move m, SplitPoint* p) {
+  assert(r->parent && r->splitPoint == p);
   {
     std::lock_guard<SpinLock> guard(p->lock);
     if (p->cutoff || Stopped(r)) return;

@@ -1,5 +1,6 @@
 #include "smp/worker.h"
 
+#include <cassert>
 #include <thread>
 
 #include "search/node_common.h"
@@ -87,6 +88,7 @@ void WorkerLoop(Position* w, int t) {
     }
 
     SplitPoint* p = r->splitPoint;
+    assert(r->splitBusy && r->parent && p && p->inUse);
     {
       std::lock_guard<SpinLock> guard(p->lock);
       ++p->active;
@@ -94,6 +96,7 @@ void WorkerLoop(Position* w, int t) {
     SearchSplitCopy(r, p);
     {
       std::lock_guard<SpinLock> guard(p->lock);
+      assert(p->active > 0);
       if (--p->active == 0 && !p->cutoff && !Stopped(r)) StoreSplitResult(r, p);
     }
     {
@@ -101,6 +104,8 @@ void WorkerLoop(Position* w, int t) {
       Position* parent = r->parent;
       {
         std::lock_guard<std::mutex> parentGuard(parent->lock);
+        // This copy is the parent's child for thread t until here.
+        assert(parent->childCount.load() > 0 && parent->children[t] == r && WorkRecord[t].load() == r);
         if (parent->childCount.fetch_sub(1) == 1) ThreadEvent[parent->threadIndex].Set();
         parent->children[t] = nullptr;
       }

@@ -1,6 +1,8 @@
 #include "tables/tt.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 
 #include "board/move_word.h"
 
@@ -10,6 +12,12 @@ namespace {
 
 // From, to and kind: the move word without its ordering score.
 inline uint16_t MoveBits(uint32_t move) { return uint16_t(MoveIdentity(move)); }
+
+// What a store may be given: a table to store into, a value the 16-bit fields hold
+// unchanged, and a move word the generators could have produced (none has kind 2).
+inline bool Storable(int value, uint32_t move = NoMove) {
+  return TTTable && value >= INT16_MIN && value <= INT16_MAX && MoveKindOf(move) != 2;
+}
 
 inline int EntryScore(const TTEntry& e, uint8_t age) {
   return ReplacementScore(age, e.age, std::max(e.lowerDepth, e.upperDepth));
@@ -91,6 +99,7 @@ void StorePVHash(uint64_t key, uint32_t move, uint8_t depth, int value, uint8_t 
 }  // namespace
 
 void StoreLowerAll(uint64_t key, uint32_t move, int depth, int value, uint8_t age) {
+  assert(Storable(value, move));
   uint32_t check = TTCheck(key);
   uint8_t d = StoredDepth(depth);
   TTEntry* bucket = TTBucket(key);
@@ -111,6 +120,7 @@ void StoreLowerAll(uint64_t key, uint32_t move, int depth, int value, uint8_t ag
 }
 
 void StoreUpperCut(uint64_t key, int depth, int value, uint8_t age) {
+  assert(Storable(value));
   uint32_t check = TTCheck(key);
   uint8_t d = StoredDepth(depth);
   TTEntry* bucket = TTBucket(key);
@@ -130,6 +140,7 @@ void StoreUpperCut(uint64_t key, int depth, int value, uint8_t age) {
 }
 
 void StoreLower(uint64_t key, uint32_t move, int depth, int value, uint8_t kind, uint8_t age) {
+  assert(Storable(value, move) && (kind == 0 || kind == TTLowerPV));
   uint32_t check = TTCheck(key);
   uint8_t d = StoredDepth(depth);
   TTEntry* bucket = TTBucket(key);
@@ -150,6 +161,7 @@ void StoreLower(uint64_t key, uint32_t move, int depth, int value, uint8_t kind,
 }
 
 void StoreUpper(uint64_t key, int depth, int value, uint8_t kind, uint8_t age) {
+  assert(Storable(value) && (kind == 0 || kind == TTUpperPV));
   uint32_t check = TTCheck(key);
   uint8_t d = StoredDepth(depth);
   TTEntry* bucket = TTBucket(key);
@@ -169,6 +181,7 @@ void StoreUpper(uint64_t key, int depth, int value, uint8_t kind, uint8_t age) {
 }
 
 void StoreExact(uint64_t key, uint32_t move, int depth, int value, uint8_t kind, uint8_t age) {
+  assert(Storable(value, move) && PVTable && (kind == TTExact || kind == TTExactTerminal));
   uint8_t d = StoredDepth(depth);
   StorePVHash(key, move, d, value, age);
 
