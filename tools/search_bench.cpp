@@ -7,18 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include "board/board_options.h"
 #include "board/make.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "frontend/position_command.h"
-#include "board/settings.h"
 #include "frontend/benchmark_positions.h"
+#include "frontend/position_command.h"
 #include "frontend/startup.h"
 #include "platform/clock.h"
 #include "search/search.h"
 #include "tables/tt.h"
-
 
 namespace {
 

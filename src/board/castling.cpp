@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "board/board_options.h"
 #include "board/types.h"
-#include "board/settings.h"
 
 uint8_t Chess960KingFile = UnsetFile;
 uint8_t Chess960QueenRookFile = UnsetFile;

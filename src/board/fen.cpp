@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "board/attack_state.h"
+#include "board/board_options.h"
 #include "board/castling.h"
 #include "board/keys.h"
 #include "board/material_word.h"
 #include "board/pst_table.h"
 #include "movegen/history.h"
 #include "platform/output.h"
-#include "board/settings.h"
 
 uint8_t PositionValid = 0;
 uint8_t NewGameFlag = 0;

@@ -3,13 +3,13 @@
 #include <cassert>
 #include <cstring>
 
+#include "board/board_options.h"
 #include "board/castling.h"
 #include "board/keys.h"
 #include "board/material_word.h"
 #include "board/pst_table.h"
 #include "board/side.h"
 #include "board/state_check.h"
-#include "board/settings.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
 

@@ -1,5 +1,5 @@
 #include "board/movetext.h"
-#include "board/settings.h"
+#include "board/board_options.h"
 
 char* MoveToText(Move m, char* buf) {
   if (m == NoMove) {

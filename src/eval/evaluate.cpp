@@ -9,6 +9,7 @@
 #include "board/pst_table.h"
 #include "eval/draw_patterns.h"
 #include "eval/eval_cache.h"
+#include "eval/eval_options.h"
 #include "eval/material_lookup.h"
 #include "eval/packed.h"
 #include "eval/pawn_ending.h"

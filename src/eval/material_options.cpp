@@ -1,5 +1,5 @@
 // Kept apart so that the option variables are read in one place.
-#include "board/settings.h"
+#include "eval/eval_options.h"
 #include "eval/material.h"
 
 MaterialOptions CurrentMaterialOptions() {

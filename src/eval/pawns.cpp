@@ -3,9 +3,9 @@
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/eval_masks.h"
+#include "eval/eval_options.h"
 #include "eval/packed.h"
 #include "eval/pawn_tables.h"
-#include "board/settings.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "board/bitboard.h"
 #include "board/eval_masks.h"
 #include "board/side.h"
+#include "eval/eval_options.h"
 #include "eval/eval_tables.h"
 #include "eval/material.h"
 #include "eval/pawns.h"

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "board/settings.h"
-
 // KingSafetyWeighting, StaticWeighting and MobilityWeighting: empties the evaluation cache.
 int32_t EvalWeightHandler(int32_t value);
 // PawnsWeighting: empties the pawn hash and the evaluation cache.

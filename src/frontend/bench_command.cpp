@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "board/board_options.h"
 #include "board/fen.h"
 #include "board/position.h"
-#include "board/settings.h"
 #include "frontend/benchmark.h"
 #include "search/driver.h"
 

@@ -7,14 +7,20 @@
 #include <cstring>
 #include <string_view>
 
-#include "board/settings.h"
+#include "board/board_options.h"
+#include "eval/eval_options.h"
 #include "eval/material.h"
 #include "eval/weights.h"
-#include "smp/threads.h"
-#include "tablebase/options.h"
+#include "frontend/report_options.h"
+#include "frontend/time_options.h"
 #include "platform/cpu_count.h"
 #include "platform/output.h"
+#include "search/search_options.h"
+#include "smp/thread_options.h"
+#include "smp/threads.h"
+#include "tablebase/options.h"
 #include "tables/memory.h"
+#include "tables/table_options.h"
 
 namespace {
 

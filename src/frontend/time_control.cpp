@@ -4,16 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/board_options.h"
 #include "board/fen.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "board/settings.h"
 #include "frontend/command_loop.h"
 #include "frontend/reports.h"
+#include "frontend/time_options.h"
 #include "platform/clock.h"
 #include "search/control.h"
 #include "search/halt.h"
 #include "search/root_results.h"
+#include "search/search_options.h"
 #include "smp/search_threads.h"
 #include "smp/threads.h"
 

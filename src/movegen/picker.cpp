@@ -3,10 +3,10 @@
 #include <cassert>
 
 #include "board/attacks.h"
+#include "board/board_options.h"
 #include "board/castling.h"
 #include "board/side.h"
 #include "movegen/see.h"
-#include "board/settings.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "board/attacks.h"
+#include "board/board_options.h"
 #include "board/castling.h"
 #include "board/side.h"
 #include "movegen/emit.h"
 #include "movegen/gen.h"
 #include "movegen/history.h"
-#include "board/settings.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/board_options.h"
 #include "board/fen.h"
 #include "board/make.h"
 #include "board/position.h"
-#include "board/settings.h"
 #include "eval/tablebase_hook.h"
 #include "platform/clock.h"
 #include "platform/output.h"
@@ -18,6 +18,7 @@
 #include "search/root_results.h"
 #include "search/root_shared.h"
 #include "search/search.h"
+#include "search/search_options.h"
 #include "search/tb_root.h"
 #include "tables/tt.h"
 

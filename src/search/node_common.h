@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "board/board_options.h"
 #include "board/eval_masks.h"
 #include "board/keys.h"
 #include "board/make.h"
@@ -25,14 +26,9 @@
 #include "search/control.h"
 #include "search/root_results.h"
 #include "search/search.h"
+#include "search/search_options.h"
 #include "search/split_hook.h"
 #include "tables/tt.h"
-
-// Option variables (settings.h cannot sit beside types.h: the bishop names clash).
-extern uint8_t VerifyNullMove;
-extern uint8_t TryPVinAnalysis;
-extern uint8_t ExtraExtendInCheck;
-extern uint8_t RuzivurMode;
 
 // Evaluation windows: ±300 around beta in the cut and all nodes, ±150 below.
 constexpr int WideLazyMargin = 300;

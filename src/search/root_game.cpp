@@ -4,7 +4,6 @@
 
 #include "board/attack_state.h"
 #include "board/make.h"
-#include "board/settings.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/node_common.h"
@@ -13,6 +12,7 @@
 #include "search/root_results.h"
 #include "search/root_shared.h"
 #include "search/search.h"
+#include "search/search_options.h"
 #include "tables/tt.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/make.h"
-#include "board/settings.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/node_common.h"
@@ -12,6 +11,7 @@
 #include "search/root_results.h"
 #include "search/root_shared.h"
 #include "search/search.h"
+#include "search/search_options.h"
 #include "tables/tt.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "board/settings.h"
+#include "board/board_options.h"
 #include "search/node_common.h"
 #include "search/split_hook.h"
 #include "smp/threads.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/settings.h"
+#include "board/board_options.h"
 #include "platform/clock.h"
 #include "platform/cpu_count.h"
 #include "search/driver_hooks.h"
@@ -12,6 +12,7 @@
 #include "smp/search_threads.h"
 #include "smp/split.h"
 #include "smp/split_point.h"
+#include "smp/thread_options.h"
 #include "smp/timer.h"
 #include "smp/worker.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "board/settings.h"
+#include "tablebase/options.h"
 #include "tablebase/yorvex_api.h"
 
 constexpr const char* YorvexLibraryName = "YorvexBaseLib.so";

@@ -4,11 +4,20 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "board/settings.h"
 #include "platform/output.h"
 #include "tablebase/binding.h"
 #include "tablebase/probe.h"
 #include "tables/memory.h"
+
+char TripleRootFolder[FolderBufferSize];
+char LoadTripleBases[ComboBufferSize] = "Off";
+char TotalRootFolder[FolderBufferSize];
+char LoadTotalBases[ComboBufferSize] = "Off";
+char BulkLoadPlaces[FolderBufferSize];
+char TripleBulkLoad[ComboBufferSize] = "Off";
+char LibraryFolder[LibraryBufferSize];
+char LoadOnWeakProbe[ComboBufferSize] = "AllWays";
+char SyzygyPath[FolderBufferSize];
 
 uint8_t TripleLoadState = 0;
 uint8_t TotalLoadState = 0;

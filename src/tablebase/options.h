@@ -7,6 +7,21 @@
 
 #include <cstdint>
 
+// The option texts: the folders, the combo values and the library's file name.
+constexpr int ComboBufferSize = 16;
+constexpr int FolderBufferSize = 1024;
+constexpr int LibraryBufferSize = 2048;
+extern char TripleRootFolder[FolderBufferSize];
+extern char LoadTripleBases[ComboBufferSize];
+extern char TotalRootFolder[FolderBufferSize];
+extern char LoadTotalBases[ComboBufferSize];
+extern char BulkLoadPlaces[FolderBufferSize];
+extern char TripleBulkLoad[ComboBufferSize];
+extern char LibraryFolder[LibraryBufferSize];
+extern char LoadOnWeakProbe[ComboBufferSize];
+// One folder or a ':' list, for both kinds of bases at once.
+extern char SyzygyPath[FolderBufferSize];
+
 // The state each combo asked for last: 1 loaded / attached, 0 not.
 extern uint8_t TripleLoadState;
 extern uint8_t TotalLoadState;

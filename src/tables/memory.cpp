@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/settings.h"
 #include "platform/memory.h"
 #include "platform/output.h"
 #include "platform/parallel.h"
+#include "tables/table_options.h"
 #include "tables/tt_entry.h"
 
 TTEntry* TTTable = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/attack_state.h"
+#include "board/board_options.h"
 #include "board/castling.h"
 #include "board/make.h"
 #include "board/material_word.h"
@@ -18,7 +19,6 @@
 #include "support/position_checks.h"
 #include "support/position_rules.h"
 #include "support/test_position.h"
-#include "board/settings.h"
 
 namespace {
 

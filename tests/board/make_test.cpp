@@ -6,6 +6,7 @@
 
 #include "board/attack_state.h"
 #include "board/attacks.h"
+#include "board/board_options.h"
 #include "board/castling.h"
 #include "board/fen.h"
 #include "board/keys.h"
@@ -14,8 +15,6 @@
 #include "board/pst_table.h"
 #include "movegen/gen.h"
 #include "movegen/position_tools.h"
-
-extern uint8_t RuzivurMode;
 
 using namespace position_tools;
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "board/board_options.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "board/settings.h"
 
 namespace {
 

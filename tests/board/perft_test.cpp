@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "board/board_options.h"
 #include "board/fen.h"
 #include "frontend/perft_command.h"
 #include "frontend/position_command.h"
 #include "support/oracle_program.h"
 #include "support/position_checks.h"
 #include "support/test_position.h"
-#include "board/settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "board/settings.h"
+#include "eval/eval_options.h"
 
 namespace {
 

@@ -12,13 +12,12 @@
 #include "board/attack_state.h"
 #include "board/make.h"
 #include "eval/eval_fixture.h"
+#include "eval/eval_options.h"
 #include "eval/material_lookup.h"
 #include "eval/packed.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "movegen/gen.h"
-
-extern uint8_t UCI_Chess960;
 
 namespace {
 

@@ -15,12 +15,11 @@
 
 #include "board/attack_state.h"
 #include "board/attacks.h"
+#include "board/board_options.h"
 #include "board/make.h"
 #include "eval/eval_fixture.h"
 #include "eval/material.h"
 #include "movegen/gen.h"
-
-extern uint8_t UCI_Chess960;
 
 namespace {
 

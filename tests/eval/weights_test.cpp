@@ -1,7 +1,7 @@
 // A changed evaluation weight must not leave evaluations of the old weights cached.
 #include <gtest/gtest.h>
 
-#include "board/settings.h"
+#include "eval/eval_options.h"
 #include "frontend/options.h"
 #include "tables/memory.h"
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "board/board_options.h"
 #include "board/fen.h"
 #include "board/make.h"
 #include "eval/tablebase_hook.h"
-#include "movegen/history.h"
 #include "frontend/engine_process.h"
+#include "movegen/history.h"
 #include "support/position_checks.h"
 #include "support/position_rules.h"
 #include "support/test_position.h"
-#include "board/settings.h"
 
 namespace {
 

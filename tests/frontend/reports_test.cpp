@@ -8,19 +8,21 @@
 #include <vector>
 
 #include "board/attack_state.h"
+#include "board/board_options.h"
 #include "board/make.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "board/settings.h"
 #include "frontend/mate_line.h"
 #include "frontend/position_command.h"
 #include "frontend/principal_variation.h"
+#include "frontend/report_options.h"
 #include "frontend/reports.h"
 #include "frontend/startup.h"
 #include "movegen/gen.h"
 #include "search/control.h"
 #include "search/driver.h"
 #include "search/root_results.h"
+#include "search/search_options.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
 

@@ -5,10 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "board/settings.h"
+#include "eval/eval_options.h"
 #include "frontend/options.h"
 #include "frontend/startup.h"
+#include "frontend/time_options.h"
+#include "search/search_options.h"
+#include "smp/thread_options.h"
+#include "tablebase/options.h"
 #include "tables/memory.h"
+#include "tables/table_options.h"
 
 namespace {
 

@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "board/board_options.h"
 #include "board/fen.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "board/settings.h"
 #include "frontend/options.h"
 #include "frontend/position_command.h"
 #include "frontend/startup.h"
 #include "frontend/time_control.h"
+#include "frontend/time_options.h"
 #include "platform/clock.h"
-#include "search/halt.h"
 #include "search/control.h"
+#include "search/halt.h"
 #include "search/root_results.h"
+#include "search/search_options.h"
 
 namespace {
 

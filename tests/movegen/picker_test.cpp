@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/attack_state.h"
+#include "board/board_options.h"
 #include "board/fen.h"
 #include "board/make.h"
 #include "board/movetext.h"
@@ -19,7 +20,6 @@
 #include "movegen/picker.h"
 #include "movegen/see.h"
 #include "support/board_setup.h"
-#include "board/settings.h"
 
 namespace {
 

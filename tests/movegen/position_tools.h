@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "board/attack_state.h"
+#include "board/board_options.h"
 #include "board/castling.h"
 #include "board/fen.h"
 #include "board/make.h"
 #include "board/movetext.h"
 #include "movegen/gen.h"
 #include "support/test_position.h"
-#include "board/settings.h"
 
 namespace position_tools {
 

@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "board/board_options.h"
 #include "board/make.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "board/settings.h"
 #include "frontend/position_command.h"
 #include "frontend/startup.h"
 #include "frontend/time_control.h"
 #include "search/control.h"
 #include "search/driver.h"
 #include "search/root_results.h"
+#include "search/search_options.h"
 #include "support/allocation_counter.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/attack_state.h"
+#include "board/board_options.h"
 #include "board/make.h"
 #include "board/movetext.h"
 #include "eval/eval_fixture.h"
@@ -16,14 +17,10 @@
 #include "movegen/history.h"
 #include "search/control.h"
 #include "search/search.h"
+#include "search/search_options.h"
 #include "search/split_hook.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
-
-extern uint8_t VerifyNullMove;
-extern uint8_t TryPVinAnalysis;
-extern uint8_t ExtraExtendInCheck;
-extern uint8_t UCI_Chess960;
 
 class SearchTest : public EvalTest {
  protected:

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "board/board_options.h"
 #include "board/fen.h"
 #include "board/make.h"
 #include "board/movetext.h"
-#include "board/settings.h"
 #include "eval/evaluate.h"
 #include "frontend/startup.h"
 #include "movegen/gen.h"
@@ -26,6 +26,7 @@
 #include "smp/search_threads.h"
 #include "smp/spin_lock.h"
 #include "smp/split.h"
+#include "smp/thread_options.h"
 #include "smp/threads.h"
 #include "tables/memory.h"
 #include "tables/tt.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "board/settings.h"
 #include "frontend/startup.h"
+#include "smp/thread_options.h"
 #include "smp/threads.h"
 #include "support/engine_session.h"
 

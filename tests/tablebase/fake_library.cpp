@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "board/settings.h"
 #include "eval/tablebase_hook.h"
 #include "tablebase/binding.h"
 #include "tablebase/options.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "board/settings.h"
 #include "frontend/options.h"
 #include "tablebase/fake_library.h"
 #include "tablebase/options.h"

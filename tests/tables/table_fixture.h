@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "board/settings.h"
 #include "tables/memory.h"
+#include "tables/table_options.h"
 #include "tables/tt_entry.h"
 
 class TableMemoryTest : public ::testing::Test {

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "board/settings.h"
 #include "frontend/command_loop.h"
 #include "frontend/startup.h"
+#include "smp/thread_options.h"
 #include "support/damaged_tables.h"
 #include "tables/memory.h"
+#include "tables/table_options.h"
 
 namespace {
 

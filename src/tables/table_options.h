@@ -1,0 +1,10 @@
+// The options that size the large tables (megabytes) and ask for huge pages.
+// Written only while no search runs; the handlers rebuild the tables.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t Hash;
+extern int32_t PawnsHash;
+extern uint8_t PawnsHashOneEighth;
+extern uint8_t TryLargePages;
