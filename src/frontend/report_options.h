@@ -1,4 +1,5 @@
-// The options of the search reports: hashfull and the periodic table line.
+// The options of the search reports: the hashfull figure, and the key of the
+// position after the best move before the bestmove line.
 #pragma once
 
 #include <cstdint>
