@@ -90,4 +90,17 @@ TEST(StateCheck, TheIrregularMaterialBitIsNoDrift) {
   EXPECT_TRUE(StateAgreesWithBoard(pos.get()));
 }
 
+#ifndef NDEBUG
+// The assertion builds stop at the first make that leaves a drifted state behind.
+TEST(StateCheckDeathTest, MakeStopsOnADriftedState) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TestPosition pos;
+  LoadFen(pos.get(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  const Move e2e4 = FindMove(pos.get(), "e2e4");
+  pos->state->pawnKey ^= 1;
+  EXPECT_DEATH(Make(pos.get(), e2e4), "StateAgreesWithBoard");
+  EXPECT_DEATH(MakeWhite(pos.get(), e2e4), "StateAgreesWithBoard");
+}
+#endif
+
 }  // namespace

@@ -354,6 +354,20 @@ TEST_F(MovePickerTest, PreparedListIsServedInOrder) {
   EXPECT_EQ(NextMove(board.get(), mp.get()), NoMove);
 }
 
+#ifndef NDEBUG
+// The assertion builds stop a picker that would serve a move this position cannot play.
+using MovePickerDeathTest = MovePickerTest;
+TEST_F(MovePickerDeathTest, AServedMoveMustBePlayableHere) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Board board("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+  auto mp = std::make_unique<MovePicker>();
+  mp->moves[0] = MakeMove(A2, A4);  // no pawn on a2
+  mp->moves[1] = NoMove;
+  StartPreparedPicker(mp.get());
+  EXPECT_DEATH(NextMove(board.get(), mp.get()), "ServedSoundly");
+}
+#endif
+
 TEST_F(MovePickerTest, PseudoLegality) {
   struct Case {
     const char* name;

@@ -450,4 +450,19 @@ TEST_F(TTStore, HashFullCountsAStoreOfTheCurrentSearch) {
   ClearTT();
 }
 
+#ifndef NDEBUG
+// The assertion builds refuse what the entry cannot hold as given: a value beyond 16
+// bits, a bound kind of another store, a move word no generator makes (kind 2).
+using TTStoreDeathTest = TTStore;
+TEST_F(TTStoreDeathTest, StoresRefuseWhatTheEntryCannotHold) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Move e2e4 = MakeMove(E2, E4);
+  EXPECT_DEATH(StoreLower(Key(9), e2e4, 10, 40000, 0, 0), "Storable");
+  EXPECT_DEATH(StoreUpperCut(Key(9), 10, -40000, 0), "Storable");
+  EXPECT_DEATH(StoreUpper(Key(9), 10, 5, TTLowerPV, 0), "Storable");
+  EXPECT_DEATH(StoreExact(Key(9), e2e4, 10, 5, TTLower, 0), "Storable");
+  EXPECT_DEATH(StoreLowerAll(Key(9), e2e4 | Move(2) << MoveKindShift, 10, 5, 0), "Storable");
+}
+#endif
+
 }  // namespace
