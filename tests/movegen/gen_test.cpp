@@ -68,7 +68,7 @@ Bitboard Enemies(const Position* pos) { return pos->pieceBB[pos->whiteToMove ? 8
 
 std::string Show(const List& l) {
   std::ostringstream out;
-  for (Move m : l) out << Text(m) << "/" << std::hex << (m >> 15) << " ";
+  for (Move m : l) out << Text(m) << "/" << std::hex << (m >> MoveScoreShift) << " ";
   return out.str();
 }
 

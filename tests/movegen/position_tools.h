@@ -161,7 +161,8 @@ inline std::string FlipFen(const std::string& fen) {
 
 // The move seen from the other side of the board.
 inline Move FlipMove(Move m) {
-  return (m & ~Move(0xFFF)) | Move(MoveTo(m) ^ 56) | Move((MoveFrom(m) ^ 56) << 6);
+  constexpr Move squareBits = MoveSquareMask | MoveSquareMask << MoveFromShift;
+  return (m & ~squareBits) | MakeMove(MoveFrom(m) ^ 56, MoveTo(m) ^ 56);
 }
 
 // Every board field, and the carried part of the current ply record.
