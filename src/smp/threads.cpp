@@ -80,12 +80,14 @@ int32_t StartThreads() {
   IdleMask = 0;
 
   const int n = std::clamp<int>(RuzivurCPUsSizings, 1, MaxSearchThreads);
+  // Each record written only where it differs: a process forked before the threads
+  // start (the fuzz target) would otherwise copy a page for every record.
   for (int t = 0; t < MaxSearchThreads; ++t) {
-    ThreadRecords[t][0].nodes = 0;
-    ThreadRecords[t][0].tbHits = 0;
+    if (ThreadRecords[t][0].nodes) ThreadRecords[t][0].nodes = 0;
+    if (ThreadRecords[t][0].tbHits) ThreadRecords[t][0].tbHits = 0;
     for (Position& r : ThreadRecords[t]) {
-      r.splitBusy = 0;
-      r.stop = 0;
+      if (r.splitBusy.load()) r.splitBusy = 0;
+      if (r.stop.load()) r.stop = 0;
     }
     WorkRecord[t] = nullptr;
     ThreadExit[t] = 0;
