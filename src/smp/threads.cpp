@@ -31,6 +31,7 @@ namespace {
 
 NativeThread Workers[MaxSearchThreads];
 int RunningThreads = 0;  // search threads of the running set, 0 before the first start
+bool ThreadStartPending = false;
 constexpr int64_t StartPollNanos = 50000;
 
 void* WorkerMain(void* argument) {
@@ -74,7 +75,15 @@ void InitThreadRecords() {
   ThreadSearchEndHook = EndThreadSearch;
 }
 
+bool DeferFirstThreadStart = false;
+
 int32_t StartThreads() {
+  if (DeferFirstThreadStart) {
+    DeferFirstThreadStart = false;
+    ThreadStartPending = true;
+    return std::clamp<int>(RuzivurCPUsSizings, 1, MaxSearchThreads);
+  }
+  ThreadStartPending = false;
   if (RunningThreads > 0) EndThreads();
   SearchHalted = false;
   IdleMask = 0;
@@ -111,6 +120,10 @@ int32_t StartThreads() {
   RunningThreads = started;
   SleepNanos(StartPollNanos);
   return started;
+}
+
+void StartPendingThreads() {
+  if (ThreadStartPending) StartThreads();
 }
 
 void EndThreads() {

@@ -14,6 +14,7 @@
 #include "board/settings.h"
 #include "frontend/command_loop.h"
 #include "frontend/startup.h"
+#include "smp/threads.h"
 #include "support/damaged_tables.h"
 #include "tables/memory.h"
 
@@ -83,9 +84,10 @@ void StartForkServer() {
 #ifdef __AFL_HAVE_MANUAL_CONTROL
   __AFL_INIT();
 #endif
-  // Every input starts threads anew; one search thread, as on a single core, unless the
-  // input asks for more.
+  // Every input starts threads anew, at its first search; one search thread, as on a
+  // single core, unless the input asks for more.
   RuzivurCPUsSizings = 1;
+  DeferFirstThreadStart = true;
 }
 
 int main() {
