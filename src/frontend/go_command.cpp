@@ -10,6 +10,7 @@
 #include "platform/output.h"
 #include "search/driver.h"
 #include "search/driver_hooks.h"
+#include "smp/threads.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void GoCommand(Position* pos, const char* line) {
     SendOutput("bestmove NULL\n");
     return;
   }
+  StartPendingThreads();
   SearchDriver(pos);
   RunKeptCommands(pos);
 }
