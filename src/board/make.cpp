@@ -219,6 +219,12 @@ __attribute__((always_inline)) inline void UnmakeMoveBody(Position* pos, Move m)
   --pos->keyCount;
 }
 
+// The current record lies in the position's own stack: a make too deep or an unmake
+// too many would write past it.
+inline bool StateInStack(const Position* pos) {
+  return pos->state >= pos->stateBase && pos->state < pos->stateBase + StateStackSize;
+}
+
 // The move is the side's own: a piece of Us stands on its origin square.
 template <Color Us>
 inline bool MoverIsOwn(const Position* pos, Move m) {
@@ -320,7 +326,7 @@ void MakeColor(Position* pos, Move m) {
     if (!RuzivurMode && (++PollCounter & 4095) == 0 && PeriodicCheckHook) PeriodicCheckHook(pos, 0);
   }
   MakeMoveBody<Us>(pos, m);
-  assert(StateAgreesWithBoard(pos));
+  assert(StateInStack(pos) && StateAgreesWithBoard(pos));
   // The child's table probe comes after its evaluation: start the loads now.
   PrefetchTT(pos->state->key);
   PrefetchEvalTables(pos->state->key, pos->state->pawnKey);
@@ -329,7 +335,7 @@ void MakeColor(Position* pos, Move m) {
 template <Color Us>
 void UnmakeColor(Position* pos, Move m) {
   UnmakeMoveBody<Us>(pos, m);
-  assert(MoverIsOwn<Us>(pos, m) && StateAgreesWithBoard(pos));
+  assert(StateInStack(pos) && MoverIsOwn<Us>(pos, m) && StateAgreesWithBoard(pos));
 }
 
 void Make(Position* pos, Move m) {
@@ -338,7 +344,7 @@ void Make(Position* pos, Move m) {
     MakeMoveBody<White>(pos, m);
   else
     MakeMoveBody<Black>(pos, m);
-  assert(StateAgreesWithBoard(pos));
+  assert(StateInStack(pos) && StateAgreesWithBoard(pos));
 }
 
 void Unmake(Position* pos, Move m) {
@@ -347,7 +353,7 @@ void Unmake(Position* pos, Move m) {
     UnmakeMoveBody<Black>(pos, m);
   else
     UnmakeMoveBody<White>(pos, m);
-  assert(StateAgreesWithBoard(pos));
+  assert(StateInStack(pos) && StateAgreesWithBoard(pos));
 }
 
 template void MakeColor<White>(Position*, Move);
