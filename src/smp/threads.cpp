@@ -14,6 +14,7 @@
 #include "smp/split_point.h"
 #include "smp/timer.h"
 #include "smp/worker.h"
+#include "tables/memory.h"
 
 Position ThreadRecords[MaxSearchThreads][RecordsPerThread];
 int32_t ThreadCount = 1;
@@ -94,6 +95,7 @@ int32_t StartThreads() {
   IdleRecord.childCount = IdleRecordChildren;
 
   PollWhileIdle = n <= ProcessorCount();
+  SizeThreadEvalCaches(n);
   StartTimerThread();
   StartedThreads = 1;
   int started = 1;
