@@ -313,7 +313,7 @@ void MakeColor(Position* pos, Move m) {
   MakeMoveBody<Us>(pos, m);
   // The child's table probe comes after its evaluation: start the loads now.
   PrefetchTT(pos->state->key);
-  PrefetchEvalTables(pos->state->key, pos->state->pawnKey, pos->threadIndex);
+  PrefetchEvalTables(pos->state->key, pos->state->pawnKey);
 }
 
 template <Color Us>

@@ -1,8 +1,7 @@
 // The evaluation cache: one 64-bit word per position, the upper 48 bits of the
-// key and the 16-bit evaluation from the side to move's view. Each search thread
-// reads and writes its own (tables/memory.h); other code may still write a table
-// without a lock, so a torn word fails the key check or yields one wrong value,
-// which the search tolerates.
+// key and the 16-bit evaluation from the side to move's view. Shared by every
+// thread without a lock; a torn word fails the key check or yields one wrong
+// value, which the search tolerates.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +10,15 @@
 
 constexpr uint64_t EvalCacheKeyBits = 0xFFFFFFFFFFFF0000ull;
 
-inline bool ProbeEvalCache(uint64_t key, int32_t* value, int thread = 0) {
-  if (!EvalCacheOf(thread)) return false;
-  const uint64_t entry = __atomic_load_n(EvalCacheSlot(key, thread), __ATOMIC_RELAXED);
+inline bool ProbeEvalCache(uint64_t key, int32_t* value) {
+  if (!EvalCacheTable) return false;
+  const uint64_t entry = __atomic_load_n(EvalCacheSlot(key), __ATOMIC_RELAXED);
   if ((entry ^ key) & EvalCacheKeyBits) return false;
   *value = int16_t(uint16_t(entry));
   return true;
 }
 
-inline void StoreEvalCache(uint64_t key, int32_t value, int thread = 0) {
-  if (!EvalCacheOf(thread)) return;
-  __atomic_store_n(EvalCacheSlot(key, thread), (key & EvalCacheKeyBits) | uint16_t(value), __ATOMIC_RELAXED);
+inline void StoreEvalCache(uint64_t key, int32_t value) {
+  if (!EvalCacheTable) return;
+  __atomic_store_n(EvalCacheSlot(key), (key & EvalCacheKeyBits) | uint16_t(value), __ATOMIC_RELAXED);
 }

@@ -144,7 +144,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
   s->evalExact = 0;
 
   int32_t cached;
-  if (ProbeEvalCache(s->key, &cached, pos->threadIndex)) {
+  if (ProbeEvalCache(s->key, &cached)) {
     s->lazyCount = 0;
     ComputeAttacks(pos);
     s->eval = cached;
@@ -164,7 +164,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
       s->eval = TablebaseScore(pos, result, material.value);
       s->lazyCount = 1;
       s->positional = 0;
-      StoreEvalCache(s->key, s->eval, pos->threadIndex);
+      StoreEvalCache(s->key, s->eval);
       s->evalExact = 1;
       return;
     }
@@ -178,7 +178,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
   if ((s->material & 0xFF) == 0) {
     EvaluatePawnEnding(pos, material.value, material.scale, &pawns);
     FinishPawnEnding(pos);
-    if (mayStore) StoreEvalCache(s->key, s->eval, pos->threadIndex);
+    if (mayStore) StoreEvalCache(s->key, s->eval);
     return;
   }
 
@@ -194,7 +194,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
 
   EnsurePawnEntry(pos, &pawns);
   FinishFull(pos, FullEvaluation(pos, material, pawns, nullptr), material.value);
-  if (mayStore) StoreEvalCache(s->key, s->eval, pos->threadIndex);
+  if (mayStore) StoreEvalCache(s->key, s->eval);
   if (move) UpdateGain(pos, move);
 }
 

@@ -14,7 +14,6 @@
 #include "smp/split_point.h"
 #include "smp/timer.h"
 #include "smp/worker.h"
-#include "tables/memory.h"
 
 Position ThreadRecords[MaxSearchThreads][RecordsPerThread];
 int32_t ThreadCount = 1;
@@ -96,7 +95,6 @@ int32_t StartThreads() {
   IdleRecord.childCount = IdleRecordChildren;
 
   PollWhileIdle = n <= ProcessorCount();
-  SizeThreadEvalCaches(n);
   StartTimerThread();
   StartedThreads = 1;
   int started = 1;

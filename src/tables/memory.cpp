@@ -23,7 +23,6 @@ uint64_t PawnHashEntries = 65536;
 uint64_t* EvalCacheTable = nullptr;
 uint64_t EvalCacheMask = 0;
 uint64_t EvalCacheEntries = 32768;
-uint64_t* ThreadEvalCache[EvalCacheThreads] = {};
 uint64_t* TripleCacheTable = nullptr;
 uint64_t TripleCacheMask = 0;
 uint64_t TripleCacheEntries = 131072;
@@ -45,8 +44,6 @@ constexpr size_t SlabRegionAlignment = 4096;
 constexpr size_t SlabHeaderBytes = 64;
 
 bool TTAllocatedOnce = false;
-TableBlock ThreadEvalCacheBlock[EvalCacheThreads];
-int32_t EvalCacheThreadCount = 1;
 
 int FloorLog2(uint64_t n) { return 63 - __builtin_clzll(n); }
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -170,7 +167,6 @@ int32_t ResizeEvalCache(int32_t kilobytes) {
   EvalCacheTable = static_cast<uint64_t*>(EvalCacheBlock.memory);
   EvalCacheEntries = entries;
   EvalCacheMask = entries - 1;
-  SizeThreadEvalCaches(EvalCacheThreadCount);
   ClearEvalCache();
   return EvalCacheKilobytes();
 }
@@ -249,11 +245,7 @@ int32_t ClearPawnHash(int32_t) {
   return 0;
 }
 
-void ClearEvalCache() {
-  ZeroTable(EvalCacheTable, EvalCacheEntries * sizeof(uint64_t));
-  for (int t = 1; t < EvalCacheThreads; t++)
-    if (ThreadEvalCacheBlock[t].memory) ZeroTable(ThreadEvalCacheBlock[t].memory, EvalCacheEntries * sizeof(uint64_t));
-}
+void ClearEvalCache() { ZeroTable(EvalCacheTable, EvalCacheEntries * sizeof(uint64_t)); }
 
 void ClearTripleCache() { ZeroTable(TripleCacheTable, TripleCacheEntries * sizeof(uint64_t)); }
 
@@ -272,42 +264,7 @@ void FreePawnHash() {
   PawnHashTable = nullptr;
 }
 
-namespace {
-
-void FreeThreadEvalCaches() {
-  for (int t = 1; t < EvalCacheThreads; t++) {
-    Release(&ThreadEvalCacheBlock[t]);
-    ThreadEvalCache[t] = nullptr;
-  }
-}
-
-}  // namespace
-
-void SizeThreadEvalCaches(int32_t threads) {
-  EvalCacheThreadCount = Clamp(threads, 1, EvalCacheThreads);
-  FreeThreadEvalCaches();
-  if (!EvalCacheTable) return;
-  const uint64_t bytes = EvalCacheEntries * sizeof(uint64_t);
-  for (int t = 1; t < EvalCacheThreadCount; t++) {
-    // Ordinary pages: these are small, and a large page would be reported for each.
-    TableBlock& block = ThreadEvalCacheBlock[t];
-    bool large = false;
-    block.memory = bytes <= MemoryLeft() ? TableAllocator(size_t(bytes), 64, false, &large) : nullptr;
-    block.bytes = size_t(bytes);
-    block.largePage = large;
-    if (!block.memory) {
-      // Short of memory, the thread shares the first thread's cache rather than have none.
-      block = TableBlock{};
-      ThreadEvalCache[t] = EvalCacheTable;
-      continue;
-    }
-    ThreadEvalCache[t] = static_cast<uint64_t*>(block.memory);
-    ZeroTable(ThreadEvalCache[t], bytes);
-  }
-}
-
 void FreeEvalCache() {
-  FreeThreadEvalCaches();
   Release(&EvalCacheBlock);
   EvalCacheTable = nullptr;
 }

@@ -37,25 +37,12 @@ extern uint64_t EvalCacheMask;
 extern uint64_t EvalCacheEntries;
 constexpr uint64_t EvalCacheSalt = 0x12345678;
 
-// Search threads past the first keep an evaluation cache each, of the shared one's size:
-// one cache written by every thread sent its lines from core to core on most
-// evaluations. Thread 0 uses EvalCacheTable, so one thread searches as before. Entry t
-// is null for a thread that is not running, or the shared table when memory was short.
-constexpr int EvalCacheThreads = 16;
-extern uint64_t* ThreadEvalCache[EvalCacheThreads];
-// Gives search threads 1..threads-1 their caches, freeing those of the rest; run when
-// the thread count changes and again by ResizeEvalCache.
-void SizeThreadEvalCaches(int32_t threads);
-
-inline uint64_t* EvalCacheOf(int thread) { return thread == 0 ? EvalCacheTable : ThreadEvalCache[thread]; }
-inline uint64_t* EvalCacheSlot(uint64_t key, int thread = 0) {
-  return EvalCacheOf(thread) + ((key ^ EvalCacheSalt) & EvalCacheMask);
-}
+inline uint64_t* EvalCacheSlot(uint64_t key) { return EvalCacheTable + ((key ^ EvalCacheSalt) & EvalCacheMask); }
 
 // A new position's evaluation reads its cache word and its pawn entry at once: starting
 // both loads when the move is made lets them overlap each other and the table probe.
-inline void PrefetchEvalTables(uint64_t key, uint64_t pawnKey, int thread = 0) {
-  if (EvalCacheOf(thread)) __builtin_prefetch(EvalCacheSlot(key, thread));
+inline void PrefetchEvalTables(uint64_t key, uint64_t pawnKey) {
+  if (EvalCacheTable) __builtin_prefetch(EvalCacheSlot(key));
   if (PawnHashTable)
     __builtin_prefetch(reinterpret_cast<const char*>(PawnHashTable) + (pawnKey & PawnHashMask) * PawnEntryBytes);
 }
