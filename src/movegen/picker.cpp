@@ -1,6 +1,7 @@
 #include "movegen/picker.h"
 
 #include "board/attacks.h"
+#include "board/child_prefetch.h"
 #include "board/castling.h"
 #include "board/side.h"
 #include "movegen/see.h"
@@ -188,11 +189,13 @@ Move NextMove(Position* pos, MovePicker* mp) {
       mp->index = 0;
       Move* end = GenQuiet<Us>(pos, mp->moves);
       SortQuietMoves(mp->moves, end, mp->servedHash, mp->servedKiller1, mp->servedKiller2);
+      if (mp->moves[0]) PrefetchChild<Us>(pos, mp->moves[0]);
     }
       [[fallthrough]];
     case StageQuiet:
       if (Move m = mp->moves[mp->index]) {
-        ++mp->index;
+        // The next one's loads overlap this move's search.
+        if (const Move next = mp->moves[++mp->index]) PrefetchChild<Us>(pos, next);
         return m;
       }
       mp->badCaptures[mp->badCount] = NoMove;
