@@ -4,7 +4,7 @@
 // stalemate, and verifies its null move with itself.
 #pragma once
 
-#include "search/zero_window_move.h"
+#include "search/node_common.h"
 
 template <Color Us, bool Exclude>
 int AllNode(Position* pos, int beta, int depth, Move excluded) {
@@ -45,9 +45,10 @@ int AllNode(Position* pos, int beta, int depth, Move excluded) {
   }
 
   // Pruning margins; shifted only at the depths that use them.
-  const int marginA = PruningMargin(Exclude ? 6 : 5, depth);
+  const int shallow = depth < 20 ? std::max(depth - 6, 0) : 0;
+  const int marginA = depth < 20 ? (Exclude ? 6 : 5) << shallow : 0;
   const int constantA = Exclude ? 30 : 35;
-  const int margin2 = PruningMargin(2, depth);
+  const int margin2 = depth < 20 ? 2 << shallow : 0;
   const Bitboard discoverers = S::EnemyKingBlockers(s);
   bool splitTried = Exclude;
 
@@ -65,10 +66,18 @@ int AllNode(Position* pos, int beta, int depth, Move excluded) {
       ++mc;
       continue;
     }
-    if (LateQuietPruned(pos, m, mp.stage, mc, eval, marginA, constantA, beta, depth, discoverers) ||
-        LosingQuietPruned<Us>(pos, m, mp.stage, eval, margin2, beta, depth, discoverers)) {
-      ++mc;
-      continue;
+    const int from = MoveFrom(m);
+    const bool discovery = discoverers & Bit(from);
+    if (depth < 20 && mp.stage == StageQuiet && !discovery) {
+      if (mc > 5 && !(m & UnprunableBits) && eval + marginA + GainOf(pos, m) < beta + 2 * mc + constantA) {
+        ++mc;
+        continue;
+      }
+      if (eval + margin2 < beta + 125 && pos->board[from] != S::King && !(m & DirectCheckBit) &&
+          !SeeSafe<Us>(pos, m)) {
+        ++mc;
+        continue;
+      }
     }
     const bool quiet = IsQuietMove(pos, m);
 
@@ -87,15 +96,15 @@ int AllNode(Position* pos, int beta, int depth, Move excluded) {
     } else {
       const bool futile = Exclude ? mc > 5 && depth < 20 && c->captured == NoPiece && MoveKindOf(m) != KindEnPassant
                                   : mc > 5 && depth < 20 && mp.stage == StageQuiet;
-      if (futile && LateMoveFutile(c->eval, mc, margin2, beta)) {
+      if (futile && margin2 - c->eval < beta + mc - 15) {
         UnmakeColor<Us>(pos, m);
         ++mc;
         continue;
       }
       const int e = PassedPawnArrival<Us>(pos, m, SixthRank) ? 1 : 0;
       bool full = true;
-      if (AllMoveReduced(mp.stage, mc)) {
-        v = -SearchAsCut<Them>(pos, 1 - beta, AllReducedDepth(mc, e, depth), false);
+      if (mp.stage == StageQuiet && mc >= 3) {
+        v = -SearchAsCut<Them>(pos, 1 - beta, depth + e - 2 - FloorLog2(mc + 1), false);
         full = v >= beta;
       }
       if (full) v = -SearchAsCut<Them>(pos, 1 - beta, depth + e - 2, false);

@@ -1,5 +1,5 @@
 // The zero-window node expected to fail high, not in check, depth >= 10.
-#include "search/zero_window_move.h"
+#include "search/node_common.h"
 
 template <Color Us>
 int SearchCut(Position* pos, int beta, int depth) {
@@ -47,8 +47,9 @@ int SearchCut(Position* pos, int beta, int depth) {
   }
 
   // Pruning margins; shifted only at the depths that use them.
-  const int margin1 = PruningMargin(1, depth);
-  const int margin2 = PruningMargin(2, depth);
+  const int shallow = depth < 20 ? std::max(depth - 6, 0) : 0;
+  const int margin1 = depth < 20 ? 1 << shallow : 0;
+  const int margin2 = depth < 20 ? 2 << shallow : 0;
   const Bitboard discoverers = S::EnemyKingBlockers(s);
   // A recapture on the square of the opponent's last capture.
   const int recaptureSquare = s->captured != NoPiece ? MoveTo(s->move) : -1;
@@ -67,7 +68,8 @@ int SearchCut(Position* pos, int beta, int depth) {
       ++mc;
       continue;
     }
-    if (LateQuietPruned(pos, m, mp.stage, mc, eval, margin1, 35, beta, depth, discoverers)) {
+    if (mc > 5 && mp.stage == StageQuiet && !(m & UnprunableBits) && !(discoverers & Bit(MoveFrom(m))) &&
+        depth < 20 && eval + margin1 + GainOf(pos, m) < beta + 2 * mc + 35) {
       ++mc;
       continue;
     }
@@ -92,14 +94,14 @@ int SearchCut(Position* pos, int beta, int depth) {
     } else if (GivesCheck<Us>(pos)) {
       v = -SearchAllCheck<Them>(pos, 1 - beta, depth + std::max(e, 1) - 2);
     } else {
-      if (mc > 2 && depth < 20 && mp.stage == StageQuiet && e == 0 && LateMoveFutile(c->eval, mc, margin2, beta)) {
+      if (mc > 2 && depth < 20 && mp.stage == StageQuiet && e == 0 && margin2 - c->eval < beta + mc - 15) {
         UnmakeColor<Us>(pos, m);
         ++mc;
         continue;
       }
       bool full = true;
-      if (CutMoveReduced(mp.stage, e)) {
-        v = -SearchAsAll<Them>(pos, 1 - beta, CutReducedDepth(mc, depth), false);
+      if (mp.stage == StageQuiet && e == 0) {
+        v = -SearchAsAll<Them>(pos, 1 - beta, depth - 6 - FloorLog2(mc + 4), false);
         full = v >= beta;
       }
       if (full) v = -SearchAsAll<Them>(pos, 1 - beta, depth + e - 2, false);

@@ -25,8 +25,8 @@ using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, in
 extern SplitFunction SplitHook;
 
 // Half plies left from which a node may split: PV and all nodes, and cut nodes.
-constexpr int MinSplitDepth = 12;
-constexpr int MinCutSplitDepth = 14;
+constexpr int MinSplitDepth = 14;
+constexpr int MinCutSplitDepth = 16;
 // A node whose split was refused (no thread free after all) tries again at its next move.
 constexpr bool RetryRefusedSplit = true;
 
