@@ -11,14 +11,13 @@
 #include "board/keys.h"
 #include "board/material_word.h"
 #include "board/pst_table.h"
+#include "board/upcalls.h"
 #include "movegen/history.h"
 #include "platform/output.h"
 #include "board/settings.h"
 
 uint8_t PositionValid = 0;
 uint8_t NewGameFlag = 0;
-void (*NewGameTableClear)() = nullptr;
-void (*NewPositionReset)() = nullptr;
 
 namespace {
 
@@ -422,13 +421,13 @@ void StartPosition(Position* pos, bool newGame) {
   Chess960KingRookFile = 7;
   SetCastleMasks();
 
-  if (NewPositionReset) NewPositionReset();
+  if (Installed(NewPositionReset)) NewPositionReset();
   NewGameFlag = 1;
   pos->keyCount = 0;
   DerivePosition(pos);
 
   if (newGame) {
-    if (NewGameTableClear) NewGameTableClear();
+    if (Installed(NewGameTableClear)) NewGameTableClear();
     ClearHistory();
     ClearGain();
   }

@@ -9,11 +9,11 @@
 #include "board/pst_table.h"
 #include "board/side.h"
 #include "board/settings.h"
+#include "board/upcalls.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
 
 uint64_t PollCounter = 0;
-void (*PeriodicCheckHook)(Position*, int depth) = nullptr;
 
 namespace {
 
@@ -308,7 +308,7 @@ template <Color Us>
 void MakeColor(Position* pos, Move m) {
   CountUp(pos->nodes);
   if constexpr (Us == White) {
-    if (!RuzivurMode && (++PollCounter & 4095) == 0 && PeriodicCheckHook) PeriodicCheckHook(pos, 0);
+    if (!RuzivurMode && (++PollCounter & 4095) == 0 && Installed(PeriodicCheckHook)) PeriodicCheckHook(pos, 0);
   }
   MakeMoveBody<Us>(pos, m);
   // The child's table probe comes after its evaluation: start the loads now.

@@ -1,3 +1,4 @@
+#include "board/upcalls.h"
 #include "eval/evaluate.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "eval/weights.h"
 #include "movegen/history.h"
 
-bool (*TripleProbeHook)(Position*, int32_t*, bool, bool) = nullptr;
 uint8_t SearchTBProbing = 0;
 
 namespace {
@@ -155,7 +155,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
   }
 
   bool mayStore = true;
-  if (TripleProbeHook && TriplesLoaded && SearchTBProbing && depth >= TripleWeakProbeDepthHalfPly &&
+  if (Installed(TripleProbeHook) && TriplesLoaded && SearchTBProbing && depth >= TripleWeakProbeDepthHalfPly &&
       TablebasePieceCount(pos) <= MaxTriplePieces) {
     ComputeAttacks(pos);
     const bool definite = depth >= TripleDefiniteProbeDepthHalfPly || pos->height <= TripleDefiniteProbeHeight;

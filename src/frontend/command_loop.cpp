@@ -39,7 +39,7 @@ const char* Argument(const char* line, size_t wordLength) {
 // Stops the running search and waits until it is idle, unless it holds a finished ponder
 // or infinite search. In a single-threaded search HaltSearch does not come back.
 void HaltAndWait() {
-  HaltSearch(0, 1);
+  HaltSearch(0);
   if (HoldingBestMove) return;
   WaiterPresent = true;
   while (!SearchIdle) SleepNanos(1000000);

@@ -9,7 +9,6 @@
 #include "frontend/reports.h"
 #include "platform/output.h"
 #include "search/driver.h"
-#include "search/driver_hooks.h"
 
 namespace {
 
@@ -35,11 +34,4 @@ void GoCommand(Position* pos, const char* line) {
   }
   SearchDriver(pos);
   RunKeptCommands(pos);
-}
-
-void InstallDriverHooks() {
-  ReportLinesHook = ReportLines;
-  ReportBestMoveHook = ReportBestMove;
-  ReadCommandHook = ReadCommandLine;
-  NewPositionReset = ResetSearchCarryOver;
 }

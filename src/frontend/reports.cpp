@@ -12,7 +12,6 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "board/settings.h"
-#include "eval/evaluate.h"
 #include "frontend/mate_line.h"
 #include "frontend/principal_variation.h"
 #include "movegen/gen.h"
@@ -22,7 +21,6 @@
 #include "platform/process_clock.h"
 #include "search/control.h"
 #include "search/root_results.h"
-#include "search/search.h"
 #include "smp/threads.h"
 #include "tables/tt.h"
 
@@ -54,30 +52,6 @@ int CpuLoad(int64_t cpuMillis, int64_t wallMillis) {
   if (wallMillis <= 0 || cpuMillis <= 0) return 0;
   const int64_t load = 1000 * cpuMillis / (wallMillis * MachineProcessorCount());
   return int(std::min<int64_t>(load, 1000));
-}
-
-// The pondering move: the PV hash's answer, or a short search when Ponder is on; it must
-// be legal in the position after the best move.
-Move PonderMove(Position* pos, Move best) {
-  Move reply = PVHashMove(pos->state->key);
-  if (Ponder && reply == NoMove) {
-    Evaluate(pos, -NoLazyBound, NoLazyBound, best, 10);
-    const bool inCheck = InCheck(pos);
-    for (int depth = 2; depth <= 10; depth += 2) {
-      if (pos->whiteToMove)
-        SearchPV<White>(pos, -32750, 32750, depth, inCheck);
-      else
-        SearchPV<Black>(pos, -32750, 32750, depth, inCheck);
-    }
-    reply = NextState(pos)->move;
-    ComputeAttacks(pos);
-  }
-  reply &= MoveIdentityMask;
-  if (reply == NoMove || !IsPseudoLegal(pos, reply)) return NoMove;
-  Make(pos, reply);
-  const bool legal = MoverKingSafe(pos);
-  Unmake(pos, reply);
-  return legal ? reply : NoMove;
 }
 
 }  // namespace
@@ -158,8 +132,7 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
   }
 }
 
-void ReportBestMove(Position* pos) {
-  const Move best = RootBestMove & MoveIdentityMask;
+void ReportBestMove(Position* pos, Move best, Move ponder, uint64_t keyAfterBest) {
   if (best == NoMove) {
     // A root without a legal move still has a score: the GUI learns it is mate or stalemate.
     ComputeAttacks(pos);
@@ -167,11 +140,7 @@ void ReportBestMove(Position* pos) {
     SendOutput("bestmove NULL\n");
     return;
   }
-  Make(pos, best);
-  ComputeAttacks(pos);
-  if (SendHash) SendOutput("hash %lld\n", static_cast<long long>(pos->state->key));
-  const Move reply = PonderMove(pos, best);
-  Unmake(pos, best);
+  if (SendHash) SendOutput("hash %lld\n", static_cast<long long>(keyAfterBest));
   char bestText[8], replyText[8];
-  SendOutput("bestmove %s ponder %s\n", MoveToText(best, bestText), MoveToText(reply, replyText));
+  SendOutput("bestmove %s ponder %s\n", MoveToText(best, bestText), MoveToText(ponder, replyText));
 }

@@ -11,8 +11,8 @@
 #include "eval/material.h"
 #include "eval/pawn_tables.h"
 #include "eval/pst.h"
-#include "frontend/go_command.h"
 #include "frontend/options.h"
+#include "frontend/wiring.h"
 #include "smp/threads.h"
 #include "tablebase/binding.h"
 #include "tablebase/options.h"
@@ -68,11 +68,7 @@ void Initialise(bool withBanner) {
   if (Initialised) return;
   Initialised = true;
 
-  // Lower layers call back up through these.
-  SlabInitialiser = DistributeSlab;
-  NewGameTableClear = ClearTablesForNewGame;
-  PeriodicCheckHook = PeriodicCheck;
-  InstallDriverHooks();
+  InstallUpcalls(DistributeSlab, ClearTablesForNewGame);
 
   if (withBanner) {
     PrintBanner();

@@ -76,7 +76,7 @@ void EndRunningSearch(int depth) {
     if (depth == 0) StopAllThreads();
     return;
   }
-  if (SearchActive) throw SearchHaltSignal{};
+  if (SearchActive) ThrowSearchHalt();
 }
 
 // A depth, node count or mate limit, reached while pondering or analysing infinitely,
@@ -84,7 +84,7 @@ void EndRunningSearch(int depth) {
 // requires; otherwise it is an ordinary stop.
 void EndAtLimit(int depth) {
   if (!Pondering && !InfiniteSearch) {
-    HaltSearch(depth, 1);
+    HaltSearch(depth);
     return;
   }
   InputBlocked = true;
@@ -221,7 +221,7 @@ void PeriodicCheck(Position* pos, int depth) {
     // Without StopRequested a limit halted the threads and the best move waits for the
     // stop or ponderhit.
     if (StopRequested)
-      HaltSearch(depth, 1);
+      HaltSearch(depth);
     else if (depth == 0)
       StopAllThreads();
     return;
@@ -237,13 +237,13 @@ void PeriodicCheck(Position* pos, int depth) {
 
   // No time test at the end of the first seven iterations.
   if (!Pondering && !InfiniteSearch && !(depth >= 1 && depth <= 7)) {
-    if (elapsed > AbsoluteLimit) return HaltSearch(depth, 1);
+    if (elapsed > AbsoluteLimit) return HaltSearch(depth);
     if (depth > 0 || SoftRecheck) {
       SoftRecheck = false;
-      if (!IterationBadScore && elapsed >= BattleLimit) return HaltSearch(depth, 2);
-      if (RootEasy && elapsed >= EasyLimit) return HaltSearch(depth, 3);
+      if (!IterationBadScore && elapsed >= BattleLimit) return HaltSearch(depth);
+      if (RootEasy && elapsed >= EasyLimit) return HaltSearch(depth);
       if (!IterationNewBest && !IterationBadScore && elapsed >= OrdinaryLimit)
-        return HaltSearch(depth, 4);
+        return HaltSearch(depth);
     }
   }
 
@@ -256,7 +256,7 @@ void PeriodicCheck(Position* pos, int depth) {
   }
 }
 
-void HaltSearch(int depth, int reason) {
+void HaltSearch(int depth) {
   StopRequested = true;
   Pondering = false;
   InfiniteSearch = false;

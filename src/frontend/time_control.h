@@ -16,12 +16,14 @@ void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesT
 
 // Tests the clock and the other limits and reads waiting commands while a search runs;
 // depth 0 from the move counter, the completed iteration (plies) from the root search.
+// In a single-threaded search it may not return: a limit, or a command it executes, can
+// throw the halt (search/halt.h).
 void PeriodicCheck(Position* pos, int depth);
 
 // Ends the running search: sets StopRequested, ends pondering and infinite analysis. In a
-// single-threaded search this leaves the search at once and does not return to its caller.
-// reason (1 to 4) only records why.
-void HaltSearch(int depth, int reason);
+// single-threaded search this throws the halt (search/halt.h): it leaves the search at once
+// and does not return to its caller.
+void HaltSearch(int depth);
 
 // The pondered move was played: the clock runs from now on.
 void Ponderhit();

@@ -7,25 +7,19 @@
 #include "board/make.h"
 #include "board/position.h"
 #include "board/settings.h"
+#include "board/upcalls.h"
 #include "eval/tablebase_hook.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "platform/process_clock.h"
+#include "search/best_move.h"
 #include "search/control.h"
-#include "search/driver_hooks.h"
 #include "search/halt.h"
 #include "search/root.h"
 #include "search/root_results.h"
 #include "search/root_shared.h"
 #include "search/search.h"
-#include "search/tb_root.h"
 #include "tables/tt.h"
-
-void (*ReportLinesHook)(Position*, int64_t, int, int, int) = nullptr;
-void (*ReportBestMoveHook)(Position*) = nullptr;
-void (*ReadCommandHook)(Position*) = nullptr;
-Position* (*ThreadSearchStartHook)(Position*) = nullptr;
-void (*ThreadSearchEndHook)() = nullptr;
 
 namespace {
 
@@ -67,7 +61,7 @@ void UnwindToRoot(Position* pos) {
 
 // A finished ponder or infinite search waits for stop (or ponderhit) before its best move.
 void HoldBestMove(Position* pos) {
-  if (!ReadCommandHook) return;
+  if (!Installed(ReadCommandHook)) return;
   if (InfiniteSearch && !StopRequested) {
     HoldingBestMove = true;
     while (!StopRequested) ReadCommandHook(pos);
@@ -157,16 +151,16 @@ void SearchDriver(Position* pos) {
 
   SearchTBProbing = 1;
   InputBlocked = true;
-  TablebaseSearchStart();
-  if (!TBRootCheck(pos)) {
+  if (Installed(TablebaseSearchStartHook)) TablebaseSearchStartHook();
+  if (!(Installed(TablebaseRootHook) && TablebaseRootHook(pos))) {
     InputBlocked = false;
-    TablebaseLoaderSwitch(Pondering);
+    if (Installed(TablebaseLoaderSwitchHook)) TablebaseLoaderSwitchHook(Pondering);
     PrevIterationScore = -MateValue;
     RootEasy = false;
     SearchActive = true;
     pos->tbHits = 0;
     // The parallel search runs on a copy of the root in its own records.
-    Position* searching = RuzivurMode && ThreadSearchStartHook ? ThreadSearchStartHook(pos) : pos;
+    Position* searching = RuzivurMode && Installed(ThreadSearchStartHook) ? ThreadSearchStartHook(pos) : pos;
     SearchRoot(searching);
 
     InputBlocked = true;
@@ -181,7 +175,7 @@ void SearchDriver(Position* pos) {
   HoldBestMove(pos);
 
   InputBlocked = true;
-  if (ReportBestMoveHook) ReportBestMoveHook(pos);
+  AnnounceBestMove(pos);
   InputBlocked = false;
   SearchIdle = true;
   if (NewGamePending) StartPosition(pos, true);

@@ -1,3 +1,4 @@
+#include "board/upcalls.h"
 #include "search/root_moves.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ int BuildRootMoves(Position* pos, const Move* legal, int count, Move hashMove, b
     kept = count;
   }
   moves[kept] = NoMove;
-  if (!onlyListed && TriplesLoaded && TripleProbeHook && TablebaseMen(pos) <= MaxTriplePieces)
+  if (!onlyListed && TriplesLoaded && Installed(TripleProbeHook) && TablebaseMen(pos) <= MaxTriplePieces)
     kept = TablebaseFilter(pos, moves, kept);
 
   for (int i = 0; i < kept; ++i) moves[i] = OrderingWord(pos, moves[i], hashMove);

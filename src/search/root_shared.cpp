@@ -5,7 +5,6 @@
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "search/control.h"
-#include "search/driver_hooks.h"
 #include "search/node_common.h"
 #include "search/root_moves.h"
 #include "search/root_results.h"
@@ -71,11 +70,11 @@ void FinishRootIteration(Position* pos, int count, int depth, int initialAlpha, 
 int64_t SearchElapsed() { return NowMicros() - SearchStartTime; }
 
 void ReportRoot(Position* pos, int lower, int score, int upper) {
-  if (ReportLinesHook) ReportLinesHook(pos, SearchElapsed(), lower, score, upper);
+  if (Installed(Reports.lines)) Reports.lines(pos, SearchElapsed(), lower, score, upper);
 }
 
 void IterationCheck(Position* pos, int plies) {
-  if (PeriodicCheckHook) PeriodicCheckHook(pos, plies);
+  if (Installed(PeriodicCheckHook)) PeriodicCheckHook(pos, plies);
 }
 
 void ReportIterationStart(int depth) {

@@ -61,7 +61,7 @@ void* TimerMain(void*) {
       Timer.wake.wait_for(lock, Tick);
       if (!ThreadsSearching.load() || Timer.exitRequested) break;
       lock.unlock();
-      if (PeriodicCheckHook) PeriodicCheckHook(root, 0);
+      if (Installed(PeriodicCheckHook)) PeriodicCheckHook(root, 0);
       lock.lock();
     }
     if (Timer.phase == TimerPhase::Running) Timer.phase = TimerPhase::Parked;

@@ -100,7 +100,7 @@ void WorkerLoop(Position* w, int t) {
       std::lock_guard<SpinLock> guard(SplitLock);
       Position* parent = r->parent;
       {
-        std::lock_guard<std::mutex> parentGuard(parent->lock);
+        std::lock_guard<CountedMutex> parentGuard(parent->lock);
         if (parent->childCount.fetch_sub(1) == 1) ThreadEvent[parent->threadIndex].Set();
         parent->children[t] = nullptr;
       }

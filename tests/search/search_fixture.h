@@ -59,8 +59,8 @@ class SearchTest : public EvalTest {
     ClearPVHash();
     ClearHistory();
     ClearGain();
-    PeriodicCheckHook = nullptr;
-    SplitHook = nullptr;
+    PeriodicCheckHook = NoPeriodicCheck;
+    SplitHook = NoSplit;
     VerifyNullMove = 1;
     TryPVinAnalysis = 1;
     ExtraExtendInCheck = 0;
