@@ -12,6 +12,10 @@ struct Position;
 struct MovePicker;
 struct SlabRegions;
 
+// Not upward calls, so not listed: the allocation seams TableAllocator and MemoryLeft
+// (tables/memory.h) start with the real routines; BeforeThreadsStart (frontend/startup.h)
+// is a tool's hook, set by the fuzzer only.
+
 // True when the call is installed. In debug builds a call nobody installed fails here.
 template <typename Function>
 inline bool Installed(Function* hook) {
@@ -81,7 +85,7 @@ extern void (*ReadCommandHook)(Position* pos);
 extern Position* (*ThreadSearchStartHook)(Position* root);
 extern void (*ThreadSearchEndHook)();
 
-// --- The node searches (search/search_pv.cpp, search_cut.cpp, all_node.h) -> the parallel
+// --- The node searches (search/search_pv.cpp, search/zero_window.cpp) -> the parallel
 // search. Installed: smp/split.cpp (Split). Searches the node's remaining moves, taken from
 // its picker, with the idle threads; true when it did, *value is then the node's result.
 // moveCount: the moves the node has searched so far; width: a PV node's window on entry.

@@ -70,11 +70,7 @@ void Initialise(bool withBanner) {
 
   InstallUpcalls(DistributeSlab, ClearTablesForNewGame);
 
-  if (withBanner) {
-    PrintBanner();
-  } else {
-    SelectPopCount();
-  }
+  if (withBanner) PrintBanner();
   std::fflush(stdout);
 
   InitPositionStack(&RootPosition);

@@ -13,6 +13,7 @@
 #include "board/keys.h"
 #include "board/make.h"
 #include "board/position.h"
+#include "board/settings.h"
 #include "board/side.h"
 #include "board/types.h"
 #include "eval/evaluate.h"
@@ -27,12 +28,6 @@
 #include "search/search.h"
 #include "search/split_hook.h"
 #include "tables/tt.h"
-
-// Option variables (settings.h cannot sit beside types.h: the bishop names clash).
-extern uint8_t VerifyNullMove;
-extern uint8_t TryPVinAnalysis;
-extern uint8_t ExtraExtendInCheck;
-extern uint8_t RuzivurMode;
 
 // Evaluation windows: ±300 around beta in the cut and all nodes, ±150 below.
 constexpr int WideLazyMargin = 300;

@@ -12,10 +12,9 @@
 #include "board/make.h"
 #include "board/material_word.h"
 #include "board/pst_table.h"
+#include "board/settings.h"
 #include "movegen/gen.h"
 #include "movegen/position_tools.h"
-
-extern uint8_t RuzivurMode;
 
 using namespace position_tools;
 

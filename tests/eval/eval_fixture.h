@@ -14,6 +14,7 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "board/pst_table.h"
+#include "board/settings.h"
 #include "eval/evaluate.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
@@ -25,9 +26,6 @@
 #include "movegen/history.h"
 #include "support/test_position.h"
 #include "tables/memory.h"
-
-extern int32_t MaterialWeighting;
-extern int32_t PawnsWeighting;
 
 class EvalTest : public ::testing::Test {
  protected:

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/settings.h"
 #include "eval/pawns.h"
 #include "support/test_position.h"
-
-extern int32_t PawnsWeighting;
 
 // A position parsed from FEN with every incremental field derived.
 class FenPosition : public TestPosition {

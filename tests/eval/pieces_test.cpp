@@ -11,14 +11,13 @@
 
 #include "board/attack_state.h"
 #include "board/make.h"
+#include "board/settings.h"
 #include "eval/eval_fixture.h"
 #include "eval/material_lookup.h"
 #include "eval/packed.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "movegen/gen.h"
-
-extern uint8_t UCI_Chess960;
 
 namespace {
 

@@ -16,11 +16,10 @@
 #include "board/attack_state.h"
 #include "board/attacks.h"
 #include "board/make.h"
+#include "board/settings.h"
 #include "eval/eval_fixture.h"
 #include "eval/material.h"
 #include "movegen/gen.h"
-
-extern uint8_t UCI_Chess960;
 
 namespace {
 

@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "board/settings.h"
 #include "board/side.h"
 #include "movegen/see.h"
 #include "search/search_fixture.h"
-
-extern uint8_t RuzivurMode;
 
 namespace {
 

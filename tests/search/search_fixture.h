@@ -10,6 +10,7 @@
 #include "board/attack_state.h"
 #include "board/make.h"
 #include "board/movetext.h"
+#include "board/settings.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
 #include "movegen/gen.h"
@@ -19,11 +20,6 @@
 #include "search/split_hook.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
-
-extern uint8_t VerifyNullMove;
-extern uint8_t TryPVinAnalysis;
-extern uint8_t ExtraExtendInCheck;
-extern uint8_t UCI_Chess960;
 
 class SearchTest : public EvalTest {
  protected:
