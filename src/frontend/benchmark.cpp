@@ -14,7 +14,7 @@
 #include "frontend/benchmark_positions.h"
 #include "platform/clock.h"
 #include "platform/output.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "search/driver.h"
 
 void Benchmark(Position* pos, const char* goText) {
@@ -26,10 +26,10 @@ void Benchmark(Position* pos, const char* goText) {
     char position[128];
     std::snprintf(position, sizeof position, "%s %s\n", "fen", fen);
     PositionCommand(pos, position);
-    ParseGo(pos, goText);
+    const SearchLimits limits = ParseGo(pos, goText);
 
     const int64_t start = NowMicros();
-    SearchDriver(pos);
+    SearchDriver(pos, limits);
     const int64_t time = NowMicros() - start;
     const uint64_t nodes = SearchNodes(pos);
     PrintUnlocked("Position %d: Nodes: %" PRIu64 " Time: %" PRId64 "ms\n", number, nodes,

@@ -26,12 +26,12 @@ const char* PerftDepthText(const char* line) {
 
 void GoCommand(Position* pos, const char* line) {
   if (const char* depthText = PerftDepthText(line)) return PerftCommand(pos, depthText);
-  ParseGo(pos, line);
+  const SearchLimits limits = ParseGo(pos, line);
   // A GUI waits for its best move, also on a position that was refused.
   if (!PositionValid) {
     SendOutput("bestmove NULL\n");
     return;
   }
-  SearchDriver(pos);
+  SearchDriver(pos, limits);
   RunKeptCommands(pos);
 }

@@ -19,7 +19,7 @@
 #include "platform/cpu_count.h"
 #include "platform/output.h"
 #include "platform/process_clock.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "search/root_results.h"
 #include "smp/threads.h"
 #include "tables/tt.h"
@@ -78,7 +78,7 @@ void ReportTime(Position* pos, int64_t elapsed) {
   const uint64_t hits = SearchTBHits(pos);
   const int64_t cpu = ProcessMillis() - SearchStartCpu;
   const int hashFull = DoHashFull ? HashFull(uint64_t(elapsed) + nodes + uint64_t(cpu)) : 0;
-  LastInfoTime = elapsed;
+  NoteInfoTime(elapsed);
   const int64_t millis = elapsed / 1000;
 
   LineBuilder line;

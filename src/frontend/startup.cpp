@@ -20,7 +20,7 @@
 #include "movegen/history.h"
 #include "platform/cpu.h"
 #include "platform/output.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "tables/memory.h"
 
 Position RootPosition;
@@ -92,7 +92,7 @@ void Initialise(bool withBanner) {
   BindLibraryAtStartup();
   ResizeTripleCache(1);
 
-  InputBlocked = false;
+  ReopenInputWhenIdle();
 
   StartPosition(&RootPosition, true);
 

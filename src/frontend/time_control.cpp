@@ -11,7 +11,8 @@
 #include "frontend/command_loop.h"
 #include "frontend/reports.h"
 #include "platform/clock.h"
-#include "search/control.h"
+#include "search/session.h"
+#include "search/driver.h"
 #include "search/halt.h"
 #include "search/root_results.h"
 #include "smp/search_threads.h"
@@ -87,28 +88,19 @@ void EndAtLimit(int depth) {
     HaltSearch(depth);
     return;
   }
-  InputBlocked = true;
+  HoldAtLimit();
   EndRunningSearch(depth);
 }
 
 bool MateLimitReached() {
   const int score = RootScore;
-  return MateLimit > 0 && score > MateReportThreshold && MateMoves(score) <= MateLimit;
+  return Limits.mateLimit > 0 && score > MateReportThreshold && MateMoves(score) <= Limits.mateLimit;
 }
 
 }  // namespace
 
-void ParseGo(Position* pos, const char* line) {
-  StopRequested = false;
-  InfiniteSearch = false;
-  Pondering = false;
-  SoftRecheck = false;
-  SearchMoves = 0;
-  DepthLimit = 255;
-  AbsoluteLimit = NoTimeLimit;
-  LastInfoTime = 0;
-  NodeLimit = 0;
-  MateLimit = 0;
+SearchLimits ParseGo(Position* pos, const char* line) {
+  SearchLimits limits;
   int64_t whiteTime = NoTimeLimit, blackTime = NoTimeLimit;
   int64_t whiteIncrement = 0, blackIncrement = 0, movesToGo = 0;
   int listed = 0;
@@ -125,49 +117,50 @@ void ParseGo(Position* pos, const char* line) {
         n = NumberOf(value);
         word = value;
       }
-      if (keyword.Is("depth")) DepthLimit = int32_t(n > 1 ? std::min<int64_t>(n, 100000) : 1);
-      else if (keyword.Is("movetime")) AbsoluteLimit = n > 1 ? 1000 * n : 1000;
+      if (keyword.Is("depth")) limits.depthLimit = int32_t(n > 1 ? std::min<int64_t>(n, 100000) : 1);
+      else if (keyword.Is("movetime")) limits.absoluteLimit = n > 1 ? 1000 * n : 1000;
       else if (keyword.Is("wtime")) whiteTime = 1000 * n;
       else if (keyword.Is("btime")) blackTime = 1000 * n;
       else if (keyword.Is("winc")) whiteIncrement = 1000 * n;
       else if (keyword.Is("binc")) blackIncrement = 1000 * n;
       else if (keyword.Is("movestogo")) movesToGo = n;
-      else if (keyword.Is("nodes")) NodeLimit = uint64_t(std::max<int64_t>(n, 0));
-      else if (keyword.Is("mate")) MateLimit = int32_t(std::clamp<int64_t>(n, 0, 1000));
+      else if (keyword.Is("nodes")) limits.nodeLimit = uint64_t(std::max<int64_t>(n, 0));
+      else if (keyword.Is("mate")) limits.mateLimit = int32_t(std::clamp<int64_t>(n, 0, 1000));
     } else if (word.Is("infinite")) {
-      InfiniteSearch = true;
+      limits.infinite = true;
     } else if (word.Is("ponder")) {
-      Pondering = true;
+      limits.ponder = true;
     } else if (word.Is("searchmoves")) {
-      SearchMoves = 1;
-    } else if (SearchMoves) {
+      limits.searchMoves = 1;
+    } else if (limits.searchMoves) {
       // Words that cannot name a move are passed over: they could match no root move.
       if (listed < MaxSearchMoves && word.length >= 4 && IsMoveText(word.text)) {
         char text[6] = {word.text[0], word.text[1], word.text[2], word.text[3],
                         word.length == 5 ? word.text[4] : char(0), 0};
-        SearchMoveList[listed++] = TextToMove(pos, text);
+        limits.searchMoveList[listed++] = TextToMove(pos, text);
       }
     } else {
       FatalInput("go string: %.*s\n", int(word.length), word.text);
     }
   }
 
-  EasyLimit = BattleLimit = OrdinaryLimit = NoTimeLimit;
   const bool white = pos->whiteToMove;
   int64_t own = white ? whiteTime : blackTime;
   const int64_t opponent = white ? blackTime : whiteTime;
   const int64_t increment = white ? whiteIncrement : blackIncrement;
   if (own == NoTimeLimit) {
-    NoClock = 1;
+    limits.noClock = 1;
   } else {
     if (own < 0) own = 0;
-    TimeBudget(own, opponent, increment, movesToGo);
-    NoClock = 0;
+    TimeBudget(own, opponent, increment, movesToGo, LastSearch(), &limits);
+    limits.noClock = 0;
   }
-  if (SearchMoves) SearchMoveList[listed] = NoMove;
+  if (limits.searchMoves) limits.searchMoveList[listed] = NoMove;
+  return limits;
 }
 
-void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesToGo) {
+void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesToGo,
+                const PreviousSearch& previous, SearchLimits* limits) {
   const int64_t T = own, O = opponent, I = increment;
   int64_t desired;
   if (movesToGo > 0) {
@@ -175,16 +168,16 @@ void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesT
     desired = I + T / m;
     int64_t absolute = T * m / (4 * m - 3) - std::min<int64_t>(T / 10, 1000000);
     if (m == 1) absolute -= std::min<int64_t>(absolute / 10, 1000000);
-    AbsoluteLimit = std::max<int64_t>(absolute, 1000);
+    limits->absoluteLimit = std::max<int64_t>(absolute, 1000);
   } else {
-    AbsoluteLimit = std::max<int64_t>(T * TimeAbsolutePercent / 100 - 10000, 1000);
+    limits->absoluteLimit = std::max<int64_t>(T * TimeAbsolutePercent / 100 - 10000, 1000);
     desired = I + T * TimeDesiredMillis / 1000;
   }
 
   // Leaving the book: more time for the first searches of a game. The first search after
   // a new game counts as 0, not as the count the previous game left.
   const int64_t book = TimeBookExitMoves;
-  const int64_t searches = NewGameFlag ? 0 : SearchesSinceNewGame;
+  const int64_t searches = previous.searchesSinceNewGame;
   if (searches < book) desired += desired * (book - searches) / book;
 
   if (TimeImitateOpponent && movesToGo <= 0) {
@@ -195,8 +188,8 @@ void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesT
       desired -= (desired * (int64_t(1024 / x) - 1024)) >> 12;
   }
 
-  if (RootDepth != 0) {
-    const int s = RootScore;
+  if (previous.depth != 0) {
+    const int s = previous.score;
     if (TimeMoreWhenLosing && desired > 1000000) {
       if (s >= -50 && s <= -26) desired += desired / 8;
       else if (s >= -75 && s <= -51) desired += desired / 4;
@@ -209,10 +202,10 @@ void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesT
     }
   }
 
-  desired = std::max<int64_t>(std::min<int64_t>(desired, AbsoluteLimit), 1000);
-  EasyLimit = desired * (Ponder ? TimeEasyFactorPonder : TimeEasyFactor) / 100;
-  BattleLimit = desired * TimeBattleFactor / 100;
-  OrdinaryLimit = desired * TimeOrdinaryFactor / 100;
+  desired = std::max<int64_t>(std::min<int64_t>(desired, limits->absoluteLimit), 1000);
+  limits->easyLimit = desired * (Ponder ? TimeEasyFactorPonder : TimeEasyFactor) / 100;
+  limits->battleLimit = desired * TimeBattleFactor / 100;
+  limits->ordinaryLimit = desired * TimeOrdinaryFactor / 100;
 }
 
 void PeriodicCheck(Position* pos, int depth) {
@@ -229,8 +222,8 @@ void PeriodicCheck(Position* pos, int depth) {
   if (InputBlocked || !SearchActive) return;
   const int64_t elapsed = NowMicros() - SearchStartTime;
 
-  if (depth > 0 && depth >= DepthLimit) return EndAtLimit(depth);
-  if (NodeLimit && SearchNodes(pos) >= NodeLimit) return EndAtLimit(depth);
+  if (depth > 0 && depth >= Limits.depthLimit) return EndAtLimit(depth);
+  if (Limits.nodeLimit && SearchNodes(pos) >= Limits.nodeLimit) return EndAtLimit(depth);
   if (depth > 0 && MateLimitReached()) return EndAtLimit(depth);
 
   if (elapsed - LastInfoTime > 1000000) ReportTime(pos, elapsed);
@@ -239,10 +232,10 @@ void PeriodicCheck(Position* pos, int depth) {
   if (!Pondering && !InfiniteSearch && !(depth >= 1 && depth <= 7)) {
     if (elapsed > AbsoluteLimit) return HaltSearch(depth);
     if (depth > 0 || SoftRecheck) {
-      SoftRecheck = false;
-      if (!IterationBadScore && elapsed >= BattleLimit) return HaltSearch(depth);
-      if (RootEasy && elapsed >= EasyLimit) return HaltSearch(depth);
-      if (!IterationNewBest && !IterationBadScore && elapsed >= OrdinaryLimit)
+      ConsumeSoftRecheck();
+      if (!IterationBadScore && elapsed >= Limits.battleLimit) return HaltSearch(depth);
+      if (RootEasy && elapsed >= Limits.easyLimit) return HaltSearch(depth);
+      if (!IterationNewBest && !IterationBadScore && elapsed >= Limits.ordinaryLimit)
         return HaltSearch(depth);
     }
   }
@@ -257,18 +250,11 @@ void PeriodicCheck(Position* pos, int depth) {
 }
 
 void HaltSearch(int depth) {
-  StopRequested = true;
-  Pondering = false;
-  InfiniteSearch = false;
-  InputBlocked = true;
+  RequestStop();
   EndRunningSearch(depth);
 }
 
 void Ponderhit() {
   if (!Pondering) return;
-  PonderhitSeen = true;
-  SoftRecheck = true;
-  Pondering = false;
-  // The hard limit counts from the ponderhit; the soft limits include the pondering time.
-  AbsoluteLimit = AbsoluteLimit + (NowMicros() - SearchStartTime);
+  SwitchPonderToClock(NowMicros() - SearchStartTime);
 }

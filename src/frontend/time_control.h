@@ -4,15 +4,20 @@
 
 #include <cstdint>
 
+#include "search/driver.h"
+#include "search/session.h"
+
 struct Position;
 
-// Resets the limits and reads them from a go command line (the whole line, "go" first).
-// An unknown word ends the engine.
-void ParseGo(Position* pos, const char* line);
+// The limits of a go command line (the whole line, "go" first), with the time budget when
+// the side to move has a clock. An unknown word ends the engine. The driver takes them.
+SearchLimits ParseGo(Position* pos, const char* line);
 
-// Sets AbsoluteLimit and the three soft limits from the own time, the opponent's time,
-// the own increment (all microseconds) and the moves to go (0: the rest of the game).
-void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesToGo);
+// Sets the hard limit and the three soft limits from the own time, the opponent's time,
+// the own increment (all microseconds) and the moves to go (0: the rest of the game); the
+// previous search lengthens the budget when its score calls for it.
+void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesToGo,
+                const PreviousSearch& previous, SearchLimits* limits);
 
 // Tests the clock and the other limits and reads waiting commands while a search runs;
 // depth 0 from the move counter, the completed iteration (plies) from the root search.

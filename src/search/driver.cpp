@@ -13,7 +13,7 @@
 #include "platform/output.h"
 #include "platform/process_clock.h"
 #include "search/best_move.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "search/halt.h"
 #include "search/root.h"
 #include "search/root_results.h"
@@ -30,7 +30,7 @@ constexpr int KeyHistoryReach = 110;
 constexpr int RebasedRecords = 256;
 
 void StampAge(Position* pos) {
-  if (FixedAgeAnalysis && NoClock)
+  if (FixedAgeAnalysis && Limits.noClock)
     TTAge = 0;
   else
     AdvanceTTAge();
@@ -63,14 +63,14 @@ void UnwindToRoot(Position* pos) {
 void HoldBestMove(Position* pos) {
   if (!Installed(ReadCommandHook)) return;
   if (InfiniteSearch && !StopRequested) {
-    HoldingBestMove = true;
+    EnterHolding();
     while (!StopRequested) ReadCommandHook(pos);
   }
   if (Pondering && !StopRequested && !PonderhitSeen) {
-    HoldingBestMove = true;
+    EnterHolding();
     while (!StopRequested && !PonderhitSeen) ReadCommandHook(pos);
   }
-  HoldingBestMove = false;
+  LeaveHolding();
 }
 
 // The newest positions before the root, for the reports' repetition test.
@@ -81,6 +81,10 @@ void KeepGameKeys(const uint64_t* keys, int count) {
 }
 
 }  // namespace
+
+PreviousSearch LastSearch() {
+  return {RootDepth, RootScore, NewGameFlag ? 0 : SearchesSinceNewGame};
+}
 
 void ResetSearchCarryOver() {
   PrevSearchDepth = 1000;
@@ -121,18 +125,17 @@ void RebaseStateStack(Position* pos) {
   pos->height = 0;
 }
 
-void SearchDriver(Position* pos) {
-  SearchIdle = false;
-  InputBlocked = false;
+void SearchDriver(Position* pos, const SearchLimits& limits) {
+  StartSession(limits);
+  BeginSearch();
   if (NewGameFlag)
     SearchesSinceNewGame = 0;
   else
     ++SearchesSinceNewGame;
   NewGameFlag = 0;
 
-  SearchStartTime = NowMicros();
+  StartSearchClock(NowMicros());
   SearchStartCpu = ProcessMillis();
-  PonderhitSeen = false;
   pos->nodes = 0;
   pos->stop = 0;
   PollCounter = 0;
@@ -145,39 +148,36 @@ void SearchDriver(Position* pos) {
   SearchHalted = false;
   MultiPVSearchRunning = false;
 
-  RebuildKeyHistory(pos, NoClock);
+  RebuildKeyHistory(pos, Limits.noClock);
   RebaseStateStack(pos);
   StampAge(pos);
 
   SearchTBProbing = 1;
-  InputBlocked = true;
+  EnterPreparing();
   if (Installed(TablebaseSearchStartHook)) TablebaseSearchStartHook();
   if (!(Installed(TablebaseRootHook) && TablebaseRootHook(pos))) {
-    InputBlocked = false;
     if (Installed(TablebaseLoaderSwitchHook)) TablebaseLoaderSwitchHook(Pondering);
     PrevIterationScore = -MateValue;
     RootEasy = false;
-    SearchActive = true;
+    EnterIterating();
     pos->tbHits = 0;
     // The parallel search runs on a copy of the root in its own records.
     Position* searching = RuzivurMode && Installed(ThreadSearchStartHook) ? ThreadSearchStartHook(pos) : pos;
     SearchRoot(searching);
 
-    InputBlocked = true;
+    EnterFinishing();
     if (searching != pos) ThreadSearchEndHook();
-    SearchActive = false;
     PrevSearchDepth = RootDepth;
     if (searching == pos) UnwindToRoot(pos);
     ReportRoot(pos, -32767, RootScore, 32767);
   }
 
-  InputBlocked = false;
+  OpenInputForHold();
   HoldBestMove(pos);
 
-  InputBlocked = true;
+  EnterReporting();
   AnnounceBestMove(pos);
-  InputBlocked = false;
-  SearchIdle = true;
+  EnterIdle();
   if (NewGamePending) StartPosition(pos, true);
   if (WaiterPresent) {
     SendOutput("complete-search\n");

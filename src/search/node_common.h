@@ -23,7 +23,7 @@
 #include "movegen/history_update.h"
 #include "movegen/picker.h"
 #include "movegen/see.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "search/root_results.h"
 #include "search/search.h"
 #include "search/split_hook.h"
@@ -335,7 +335,7 @@ inline bool ProbePVNode(Position* pos, uint64_t key, int alpha, int beta, int de
                         Move* hashMove, int* deepest, int* value) {
   TTEntry* e = TTBucket(key);
   const uint32_t check = TTCheck(key);
-  const bool exactCuts = !(NoClock && TryPVinAnalysis);
+  const bool exactCuts = !(Limits.noClock && TryPVinAnalysis);
   Move hash = NoMove;
   int hashDepth = -1;
   int dMax = 0;

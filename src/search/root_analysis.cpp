@@ -6,7 +6,7 @@
 #include "board/make.h"
 #include "board/settings.h"
 #include "eval/evaluate.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "search/node_common.h"
 #include "search/root.h"
 #include "search/root_moves.h"
@@ -41,7 +41,7 @@ void AnalysisIterate(Position* pos) {
   ComputeAttacks(pos);
   Move legal[MaxRootMoves + 1];
   const int legalCount = GenerateRootMoves<Us>(pos, legal);
-  const bool onlyListed = NoClock && SearchMoves;
+  const bool onlyListed = Limits.noClock && Limits.searchMoves;
   if (BuildRootMoves<Us>(pos, legal, legalCount, HashMoveOf(pos->state->key), onlyListed) == 0) {
     SetNoMoveResult(pos);
     return;
@@ -80,7 +80,7 @@ int AnalysisRootSearch(Position* pos, int alpha, int beta, int depth) {
     const bool check = GivesCheck<Us>(pos);
     const int x = RootExtension<Us>(pos, m) ? 1 : 0;
     const int r = RootReduction(i, depth, x);
-    if (VerboseReports && NoClock && depth >= 24) ReportCurrentMove(m, i + 1);
+    if (VerboseReports && Limits.noClock && depth >= 24) ReportCurrentMove(m, i + 1);
 
     int v;
     const int childDepth = depth + x - 2;
@@ -90,7 +90,7 @@ int AnalysisRootSearch(Position* pos, int alpha, int beta, int depth) {
       v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth - r, check);
     } else {
       // A later move that beats alpha is searched deeper, not shallower.
-      if (childDepth >= ProbeMinDepth && NoClock && PassesProbes<Us>(pos, alpha, childDepth, check)) {
+      if (childDepth >= ProbeMinDepth && Limits.noClock && PassesProbes<Us>(pos, alpha, childDepth, check)) {
         v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth + r, check);
       } else {
         v = -SearchAsCut<~Us>(pos, -alpha, childDepth, check);
@@ -116,7 +116,7 @@ int AnalysisRootSearch(Position* pos, int alpha, int beta, int depth) {
   }
 
   // A value over the listed moves only is not the position's value.
-  FinishRootIteration(pos, count, depth, initialAlpha, best, beta, !(NoClock && SearchMoves));
+  FinishRootIteration(pos, count, depth, initialAlpha, best, beta, !(Limits.noClock && Limits.searchMoves));
   return best;
 }
 

@@ -6,7 +6,7 @@
 #include "board/make.h"
 #include "board/settings.h"
 #include "eval/evaluate.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "search/node_common.h"
 #include "search/root.h"
 #include "search/root_moves.h"
@@ -90,7 +90,7 @@ bool InstantMove(Position* pos, const RootProbe& probe, const Move* legal, int c
 
 template <Color Us>
 void RootIterate(Position* pos) {
-  if (NoClock || AlwaysAnalyze) return AnalysisIterate<Us>(pos);
+  if (Limits.noClock || AlwaysAnalyze) return AnalysisIterate<Us>(pos);
   ComputeAttacks(pos);
   Move legal[MaxRootMoves + 1];
   const int legalCount = GenerateRootMoves<Us>(pos, legal);

@@ -10,7 +10,7 @@
 #include "eval/tablebase_hook.h"
 #include "movegen/gen.h"
 #include "movegen/picker.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "search/root_results.h"
 
 namespace {
@@ -26,7 +26,7 @@ int TablebaseMen(const Position* pos) {
 }
 
 bool Listed(Move m) {
-  for (const Move* p = SearchMoveList; *p; ++p)
+  for (const Move* p = Limits.searchMoveList; *p; ++p)
     if (SameMove(*p, m)) return true;
   return false;
 }

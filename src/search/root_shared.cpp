@@ -4,7 +4,7 @@
 #include "board/movetext.h"
 #include "platform/clock.h"
 #include "platform/output.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "search/node_common.h"
 #include "search/root_moves.h"
 #include "search/root_results.h"

@@ -19,7 +19,7 @@
 #include "frontend/startup.h"
 #include "movegen/gen.h"
 #include "search/best_move.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "search/driver.h"
 #include "search/root_results.h"
 #include "tables/memory.h"
