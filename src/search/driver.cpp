@@ -17,7 +17,6 @@
 #include "search/halt.h"
 #include "search/root.h"
 #include "search/root_results.h"
-#include "search/root_shared.h"
 #include "search/search.h"
 #include "tables/tt.h"
 

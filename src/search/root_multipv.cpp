@@ -10,7 +10,6 @@
 #include "search/root.h"
 #include "search/root_moves.h"
 #include "search/root_results.h"
-#include "search/root_shared.h"
 #include "search/search.h"
 #include "tables/tt.h"
 
