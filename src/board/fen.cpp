@@ -1,3 +1,4 @@
+#include "board/blanks.h"
 #include "board/fen.h"
 
 #include <bit>
@@ -40,7 +41,6 @@ constexpr int ClearedRecords = 256;
   std::_Exit(1);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // One field of the record: skips leading blanks, copies at most capacity - 1 characters of
 // the word into buf and returns the text just after the word.

@@ -1,3 +1,4 @@
+#include "board/blanks.h"
 #include "frontend/go_command.h"
 
 #include <cstring>
@@ -12,13 +13,12 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // "go perft N", as most engines spell perft: the text after "perft", or null.
 const char* PerftDepthText(const char* line) {
   const char* p = line + 2;
-  while (IsBlank(*p)) ++p;
-  if (std::strncmp(p, "perft", 5) != 0 || (p[5] != 0 && !IsBlank(p[5]))) return nullptr;
+  while (IsSpaceOrTab(*p)) ++p;
+  if (std::strncmp(p, "perft", 5) != 0 || (p[5] != 0 && !IsSpaceOrTab(p[5]))) return nullptr;
   return p + 5;
 }
 

@@ -1,3 +1,4 @@
+#include "board/blanks.h"
 #include "frontend/position_command.h"
 
 #include <cstring>
@@ -20,7 +21,6 @@ namespace {
 constexpr int KeptRecords = 256;
 constexpr int RebaseAt = StateStackSize - 256;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 const char* SkipBlanks(const char* p) {
   while (IsBlank(*p)) ++p;

@@ -1,3 +1,4 @@
+#include "frontend/line_builder.h"
 #include "frontend/reports.h"
 
 #include <algorithm>
@@ -31,21 +32,6 @@ constexpr int LineSize = 4096;
 int64_t NodesPerSecond(uint64_t nodes, int64_t millis) {
   return millis > 0 ? int64_t(nodes / uint64_t(millis)) * 1000 : 0;
 }
-
-// Appends formatted text to a line buffer, never past its end.
-struct LineBuilder {
-  char text[LineSize];
-  size_t used = 0;
-
-  void Add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    if (used >= sizeof text - 1) return;
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(text + used, sizeof text - used, format, args);
-    va_end(args);
-    if (n > 0) used = std::min(sizeof text - 1, used + size_t(n));
-  }
-};
 
 // The process's share of all processors over the search, in permille.
 int CpuLoad(int64_t cpuMillis, int64_t wallMillis) {
@@ -81,7 +67,7 @@ void ReportTime(Position* pos, int64_t elapsed) {
   NoteInfoTime(elapsed);
   const int64_t millis = elapsed / 1000;
 
-  LineBuilder line;
+  LineBuilder<LineSize> line;
   line.Add("info time %" PRId64 " nodes %" PRIu64 " nps %" PRId64, millis, nodes,
            NodesPerSecond(nodes, millis));
   if (hashFull) line.Add(" hashfull %d", hashFull);
@@ -114,7 +100,7 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
     const char* bound = slot.score <= slot.lower   ? " upperbound"
                         : slot.score >= slot.upper ? " lowerbound"
                                                    : "";
-    LineBuilder line;
+    LineBuilder<LineSize> line;
     line.Add("info multipv %d time %" PRId64 " nodes %" PRIu64 " nps %" PRId64, i + 1, millis,
              nodes, nps);
     if (hits) line.Add(" tbhits %" PRIu64, hits);

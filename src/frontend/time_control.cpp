@@ -1,3 +1,4 @@
+#include "board/blanks.h"
 #include "frontend/time_control.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ namespace {
 // microsecond products of the budget stay far from overflow.
 constexpr int64_t MaxProtocolNumber = 1000000000000ll;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // One blank-delimited word of the command line.
 struct Word {

@@ -23,6 +23,7 @@
 #include "movegen/history_update.h"
 #include "movegen/picker.h"
 #include "movegen/see.h"
+#include "movegen/take_greatest.h"
 #include "search/session.h"
 #include "search/root_results.h"
 #include "search/search.h"
@@ -410,22 +411,6 @@ inline bool ProbeQuiescence(Position* pos, int alpha, int beta, Move* hashMove, 
 }
 
 // ---- Move lists ------------------------------------------------------------------
-
-// Selection step over a 0-terminated list: returns the greatest word from *cursor on
-// and moves the cursor past it (smaller words take the slots larger ones leave).
-inline Move TakeGreatest(Move*& cursor) {
-  Move best = *cursor;
-  if (best == NoMove) return NoMove;
-  for (Move* p = cursor + 1; *p; ++p) {
-    if (*p > best) {
-      const Move larger = *p;
-      *p = best;
-      best = larger;
-    }
-  }
-  ++cursor;
-  return best;
-}
 
 // Raises the score bits of the hash move's word in list so that it comes first.
 inline void PromoteHashMove(Move* list, Move hash, Move scoreBits) {
