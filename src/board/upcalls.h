@@ -64,10 +64,14 @@ extern void (*TablebaseSearchStartHook)();
 // pauses the background loader for a ponder search when it must not run then.
 extern void (*TablebaseLoaderSwitchHook)(bool pondering);
 
-// --- The search driver (search/driver.cpp, search/root_shared.cpp) -> the front end.
-// Installed: frontend/reports.cpp. The one report interface of a search: its principal
-// variations with the window the score was found with, and its best-move line.
+// --- The search driver and the root searches (search/driver.cpp, search/best_move.cpp,
+// search/root_search.cpp) -> the front end. Installed: frontend/reports.cpp. The one
+// report interface of a search: the start of an iteration (plies), the root move being
+// searched (1-based number), the principal variations with the window the score was found
+// with, and the best-move line.
 struct SearchReporter {
+  void (*depth)(int plies);
+  void (*currentMove)(uint32_t move, int number);
   void (*lines)(Position* pos, int64_t elapsed, int lower, int score, int upper);
   // move: the move to play (0: none); ponder: the reply to ponder on (0: none); key: the
   // position's key after the move. pos is the root.

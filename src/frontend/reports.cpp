@@ -76,6 +76,13 @@ void ReportTime(Position* pos, int64_t elapsed) {
   SendOutput("%s", line.text);
 }
 
+void ReportIterationDepth(int plies) { SendOutput("info depth %d\n", plies); }
+
+void ReportCurrentMove(Move move, int number) {
+  char text[8];
+  SendOutput("info currmove %s currmovenumber %d\n", MoveToText(move, text), number);
+}
+
 void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper) {
   VerboseReports = true;
   const uint64_t nodes = SearchNodes(pos);

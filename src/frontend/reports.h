@@ -19,6 +19,11 @@ char* ScoreText(int score, char* buf);
 // The info time line; elapsed in microseconds since the search started.
 void ReportTime(Position* pos, int64_t elapsed);
 
+// "info depth n" at the start of an iteration (plies) and "info currmove" before a root
+// move is searched; the root search decides when.
+void ReportIterationDepth(int plies);
+void ReportCurrentMove(Move move, int number);
+
 // The info multipv lines. With one line (or while the MultiPV search is not the one
 // running) the line is RootBestMove with this score and window at RootDepth.
 void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper);

@@ -21,7 +21,7 @@ void InstallUpcalls(void (*distributeSlab)(const SlabRegions&), void (*clearTabl
   PeriodicCheckHook = PeriodicCheck;
   ReadCommandHook = ReadCommandLine;
   // The search's results.
-  Reports = {ReportLines, ReportBestMove};
+  Reports = {ReportIterationDepth, ReportCurrentMove, ReportLines, ReportBestMove};
   // The tablebases.
   TripleProbeHook = TripleProbe;
   TablebaseRootHook = TBRootCheck;

@@ -101,6 +101,7 @@ void ReportRoot(Position* pos, int lower, int score, int upper);
 // The periodic check at the end of an iteration, with its depth in plies.
 void IterationCheck(Position* pos, int plies);
 
-// "info depth" at the start of an iteration and "info currmove" before a root move.
+// "info depth" at the start of an iteration and "info currmove" before a root move,
+// through the report interface.
 void ReportIterationStart(int depth);
-void ReportCurrentMove(Move m, int number);
+void AnnounceCurrentMove(Move m, int number);

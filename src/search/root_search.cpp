@@ -8,11 +8,9 @@
 
 #include "board/attack_state.h"
 #include "board/make.h"
-#include "board/movetext.h"
 #include "board/settings.h"
 #include "eval/evaluate.h"
 #include "platform/clock.h"
-#include "platform/output.h"
 #include "search/node_common.h"
 #include "search/root.h"
 #include "search/root_moves.h"
@@ -113,7 +111,7 @@ int RootMoveLoop(Position* pos, int alpha, int beta, int depth) {
     const int x = RootExtension<Us>(pos, m) ? 1 : 0;
     const int r = RootReduction(i, depth, x);
     if (VerboseReports && (Game ? SendCurrmove && depth >= 22 : Limits.noClock && depth >= 24))
-      ReportCurrentMove(m, i + 1);
+      AnnounceCurrentMove(m, i + 1);
 
     // The first move gets the full window; a later one a zero window first.
     int v;
@@ -313,12 +311,11 @@ void IterationCheck(Position* pos, int plies) {
 
 void ReportIterationStart(int depth) {
   StartSelDepthIteration(depth);
-  if (VerboseReports) SendOutput("info depth %d\n", depth / 2);
+  if (VerboseReports && Installed(Reports.depth)) Reports.depth(depth / 2);
 }
 
-void ReportCurrentMove(Move m, int number) {
-  char text[8];
-  SendOutput("info currmove %s currmovenumber %d\n", MoveToText(m, text), number);
+void AnnounceCurrentMove(Move m, int number) {
+  if (Installed(Reports.currentMove)) Reports.currentMove(m, number);
 }
 
 template void RootIterate<White>(Position*);

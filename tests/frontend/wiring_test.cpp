@@ -54,7 +54,7 @@ struct AllUpcalls {
     TablebaseRootHook = nullptr;
     TablebaseSearchStartHook = nullptr;
     TablebaseLoaderSwitchHook = nullptr;
-    Reports = {nullptr, nullptr};
+    Reports = {nullptr, nullptr, nullptr, nullptr};
     ReadCommandHook = nullptr;
     ThreadSearchStartHook = nullptr;
     ThreadSearchEndHook = nullptr;
@@ -95,6 +95,8 @@ TEST_F(Wiring, StartUpInstallsEveryUpwardCallWithItsOwner) {
   EXPECT_EQ(TablebaseRootHook, &TBRootCheck);
   EXPECT_EQ(TablebaseSearchStartHook, &TablebaseSearchStart);
   EXPECT_EQ(TablebaseLoaderSwitchHook, &TablebaseLoaderSwitch);
+  EXPECT_EQ(Reports.depth, &ReportIterationDepth);
+  EXPECT_EQ(Reports.currentMove, &ReportCurrentMove);
   EXPECT_EQ(Reports.lines, &ReportLines);
   EXPECT_EQ(Reports.bestMove, &ReportBestMove);
   EXPECT_EQ(ReadCommandHook, &ReadCommandLine);

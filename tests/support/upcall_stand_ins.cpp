@@ -20,7 +20,8 @@ class UpcallStandIns : public ::testing::Environment {
     TablebaseRootHook = [](Position*) { return false; };
     TablebaseSearchStartHook = [] {};
     TablebaseLoaderSwitchHook = [](bool) {};
-    Reports = {[](Position*, int64_t, int, int, int) {}, [](Position*, uint32_t, uint32_t, uint64_t) {}};
+    Reports = {[](int) {}, [](uint32_t, int) {}, [](Position*, int64_t, int, int, int) {},
+               [](Position*, uint32_t, uint32_t, uint64_t) {}};
     SplitHook = NoSplit;
   }
 };
