@@ -20,6 +20,8 @@
 #include "movegen/history.h"
 
 uint8_t SearchTBProbing = 0;
+uint8_t TriplesLoaded = 0;
+int32_t MaxTriplePieces = 0;
 
 namespace {
 

@@ -15,7 +15,8 @@ struct Position;
 // Set by the search driver while the evaluation may probe the tablebases.
 extern uint8_t SearchTBProbing;
 
-// Owned by the tablebase module: whether triple bases are loaded, and the largest
-// number of men (kings included) they cover, refreshed at every search start.
+// Written by the tablebase module: whether triple bases are loaded, and the largest
+// number of men (kings included) they cover, refreshed at every search start (0 without
+// triple bases).
 extern uint8_t TriplesLoaded;
 extern int32_t MaxTriplePieces;
