@@ -144,6 +144,36 @@ TEST_F(TimeBudgetTest, EveryGoStartsFromFreshLimits) {
   EXPECT_EQ(LastInfoTime, 0);
 }
 
+// Parsing a go only describes the search: the running session, its limits and its flags
+// change when the driver takes the record, not before.
+TEST_F(TimeBudgetTest, ParsingLeavesTheRunningSessionAlone) {
+  Go("go depth 7 wtime 60000 btime 60000");
+  const int64_t absolute = AbsoluteLimit, battle = Limits.battleLimit;
+  StopRequested = true;
+  const SearchLimits parsed = ParseGo(&RootPosition, "go infinite ponder depth 3 nodes 99 searchmoves e2e4");
+  EXPECT_TRUE(parsed.infinite);
+  EXPECT_TRUE(parsed.ponder);
+  EXPECT_EQ(parsed.depthLimit, 3);
+  EXPECT_EQ(parsed.nodeLimit, 99u);
+  EXPECT_EQ(parsed.noClock, 1);
+  EXPECT_EQ(Limits.depthLimit, 7);
+  EXPECT_EQ(Limits.nodeLimit, 0u);
+  EXPECT_EQ(Limits.searchMoves, 0);
+  EXPECT_EQ(Limits.battleLimit, battle);
+  EXPECT_EQ(AbsoluteLimit, absolute);
+  EXPECT_TRUE(StopRequested);
+  EXPECT_FALSE(InfiniteSearch);
+  EXPECT_FALSE(Pondering);
+  StartSession(parsed);
+  EXPECT_FALSE(StopRequested);
+  EXPECT_TRUE(InfiniteSearch);
+  EXPECT_TRUE(Pondering);
+  EXPECT_EQ(Limits.depthLimit, 3);
+  EXPECT_EQ(AbsoluteLimit, NoTimeLimit);
+  Pondering = false;
+  InfiniteSearch = false;
+}
+
 // "benchmark " hands an empty text on as its go command; a text without even the word
 // go is a go without limits.
 TEST_F(TimeBudgetTest, AnEmptyTextIsAGoWithoutLimits) {
