@@ -6,16 +6,16 @@
 
 #include "board/fen.h"
 #include "board/position.h"
+#include "frontend/benchmark_positions.h"
 #include "frontend/command_loop.h"
 #include "frontend/kept_commands.h"
 #include "frontend/position_command.h"
 #include "frontend/reports.h"
 #include "frontend/time_control.h"
-#include "frontend/benchmark_positions.h"
 #include "platform/clock.h"
 #include "platform/output.h"
-#include "search/session.h"
 #include "search/driver.h"
+#include "search/session.h"
 
 void Benchmark(Position* pos, const char* goText) {
   uint64_t totalNodes = 0;

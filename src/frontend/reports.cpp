@@ -20,8 +20,8 @@
 #include "platform/cpu_count.h"
 #include "platform/output.h"
 #include "platform/process_clock.h"
-#include "search/session.h"
 #include "search/root_results.h"
+#include "search/session.h"
 #include "smp/threads.h"
 #include "tables/tt.h"
 

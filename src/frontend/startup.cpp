@@ -13,14 +13,14 @@
 #include "eval/pst.h"
 #include "frontend/options.h"
 #include "frontend/wiring.h"
-#include "smp/threads.h"
-#include "tablebase/binding.h"
-#include "tablebase/options.h"
 #include "movegen/capture_score.h"
 #include "movegen/history.h"
 #include "platform/cpu.h"
 #include "platform/output.h"
 #include "search/session.h"
+#include "smp/threads.h"
+#include "tablebase/binding.h"
+#include "tablebase/options.h"
 #include "tables/memory.h"
 
 Position RootPosition;

@@ -12,10 +12,10 @@
 #include "frontend/command_loop.h"
 #include "frontend/reports.h"
 #include "platform/clock.h"
-#include "search/session.h"
 #include "search/driver.h"
 #include "search/halt.h"
 #include "search/root_results.h"
+#include "search/session.h"
 #include "smp/search_threads.h"
 #include "smp/threads.h"
 

@@ -13,11 +13,11 @@
 #include "platform/output.h"
 #include "platform/process_clock.h"
 #include "search/best_move.h"
-#include "search/session.h"
 #include "search/halt.h"
 #include "search/root.h"
 #include "search/root_results.h"
 #include "search/search.h"
+#include "search/session.h"
 #include "tables/tt.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include "movegen/picker.h"
 #include "movegen/see.h"
 #include "movegen/take_greatest.h"
-#include "search/session.h"
 #include "search/root_results.h"
 #include "search/search.h"
+#include "search/session.h"
 #include "search/split_hook.h"
 #include "tables/tt.h"
 

@@ -10,8 +10,8 @@
 #include "eval/tablebase_hook.h"
 #include "movegen/gen.h"
 #include "movegen/picker.h"
-#include "search/session.h"
 #include "search/root_results.h"
+#include "search/session.h"
 
 namespace {
 

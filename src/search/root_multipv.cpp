@@ -5,12 +5,12 @@
 #include "board/make.h"
 #include "board/settings.h"
 #include "eval/evaluate.h"
-#include "search/session.h"
 #include "search/node_common.h"
 #include "search/root.h"
 #include "search/root_moves.h"
 #include "search/root_results.h"
 #include "search/search.h"
+#include "search/session.h"
 #include "tables/tt.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "frontend/startup.h"
 #include "movegen/gen.h"
 #include "search/best_move.h"
-#include "search/session.h"
 #include "search/driver.h"
 #include "search/root_results.h"
+#include "search/session.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
 

@@ -14,8 +14,8 @@
 #include "frontend/time_control.h"
 #include "platform/clock.h"
 #include "search/halt.h"
-#include "search/session.h"
 #include "search/root_results.h"
+#include "search/session.h"
 
 namespace {
 

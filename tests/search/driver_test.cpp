@@ -13,9 +13,9 @@
 #include "frontend/position_command.h"
 #include "frontend/startup.h"
 #include "frontend/time_control.h"
-#include "search/session.h"
 #include "search/driver.h"
 #include "search/root_results.h"
+#include "search/session.h"
 #include "support/allocation_counter.h"
 
 namespace {
