@@ -1,4 +1,3 @@
-#include "board/blanks.h"
 #include "board/fen.h"
 
 #include <bit>
@@ -8,14 +7,15 @@
 #include <cstring>
 
 #include "board/attack_state.h"
+#include "board/blanks.h"
 #include "board/castling.h"
 #include "board/keys.h"
 #include "board/material_word.h"
 #include "board/pst_table.h"
+#include "board/settings.h"
 #include "board/upcalls.h"
 #include "movegen/history.h"
 #include "platform/output.h"
-#include "board/settings.h"
 
 uint8_t PositionValid = 0;
 uint8_t NewGameFlag = 0;

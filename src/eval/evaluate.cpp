@@ -1,4 +1,3 @@
-#include "board/upcalls.h"
 #include "eval/evaluate.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/pst_table.h"
+#include "board/upcalls.h"
 #include "eval/draw_patterns.h"
 #include "eval/eval_cache.h"
 #include "eval/material_lookup.h"

@@ -16,11 +16,13 @@
 #include "platform/output.h"
 #include "search/driver.h"
 #include "search/session.h"
+#include "smp/threads.h"
 
 void Benchmark(Position* pos, const char* goText) {
   uint64_t totalNodes = 0;
   int64_t totalTime = 0;
   int number = 0;
+  StartPendingThreads();
   for (const char* fen : BenchmarkFens) {
     ++number;
     char position[128];

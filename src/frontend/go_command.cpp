@@ -1,8 +1,8 @@
-#include "board/blanks.h"
 #include "frontend/go_command.h"
 
 #include <cstring>
 
+#include "board/blanks.h"
 #include "board/fen.h"
 #include "frontend/command_loop.h"
 #include "frontend/kept_commands.h"
@@ -10,9 +10,9 @@
 #include "frontend/reports.h"
 #include "platform/output.h"
 #include "search/driver.h"
+#include "smp/threads.h"
 
 namespace {
-
 
 // "go perft N", as most engines spell perft: the text after "perft", or null.
 const char* PerftDepthText(const char* line) {
@@ -32,6 +32,7 @@ void GoCommand(Position* pos, const char* line) {
     SendOutput("bestmove NULL\n");
     return;
   }
+  StartPendingThreads();
   SearchDriver(pos, limits);
   RunKeptCommands(pos);
 }

@@ -1,5 +1,3 @@
-#include "board/blanks.h"
-#include "frontend/line_builder.h"
 #include "frontend/options.h"
 
 #include <cstdarg>
@@ -9,13 +7,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "board/blanks.h"
 #include "board/settings.h"
 #include "eval/material.h"
 #include "eval/weights.h"
-#include "smp/threads.h"
-#include "tablebase/options.h"
+#include "frontend/line_builder.h"
 #include "platform/cpu_count.h"
 #include "platform/output.h"
+#include "smp/threads.h"
+#include "tablebase/options.h"
 #include "tables/memory.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "board/blanks.h"
 #include "frontend/position_command.h"
 
 #include <cstring>
 
 #include "board/attack_state.h"
+#include "board/blanks.h"
 #include "board/castling.h"
 #include "board/fen.h"
 #include "board/make.h"

@@ -1,4 +1,3 @@
-#include "frontend/line_builder.h"
 #include "frontend/reports.h"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "board/settings.h"
+#include "frontend/line_builder.h"
 #include "frontend/mate_line.h"
 #include "frontend/principal_variation.h"
 #include "movegen/gen.h"

@@ -1,10 +1,10 @@
-#include "board/blanks.h"
 #include "frontend/time_control.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "board/blanks.h"
 #include "board/fen.h"
 #include "board/movetext.h"
 #include "board/position.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/memory.h"
+
 namespace {
 uint16_t OwnHistory[MaxHistoryThreads * HistoryThreadStride];
 int16_t OwnGain[MaxHistoryThreads * GainThreadStride];
@@ -12,7 +14,7 @@ int16_t* Gain = OwnGain;
 
 void ClearHistory() { std::fill_n(History, MaxHistoryThreads * HistoryThreadStride, HistoryStart); }
 
-void ClearGain() { std::fill_n(Gain, MaxHistoryThreads * GainThreadStride, int16_t(0)); }
+void ClearGain() { ZeroMemory(Gain, sizeof(int16_t) * MaxHistoryThreads * GainThreadStride); }
 
 void SetHistoryRegions(uint16_t* history, int16_t* gain) {
   History = history ? history : OwnHistory;

@@ -17,6 +17,61 @@ size_t PageBytes() {
 
 size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
+// The blocks mapped here privately and anonymously on ordinary pages: only their pages
+// may be given back to the kernel to clear them (a file-backed or static page would
+// come back with its old contents, a reserved huge page might not come back at all).
+// Blocks change only while nothing clears; a block past the last slot is written instead.
+struct DroppableBlock {
+  uintptr_t start, end;
+  bool hugeAdvised;  // dropped only in whole huge pages, so none is split
+};
+constexpr int DroppableSlots = 32;
+DroppableBlock DroppableBlocks[DroppableSlots];
+
+void RememberDroppable(void* memory, size_t bytes, bool hugeAdvised) {
+  for (DroppableBlock& b : DroppableBlocks)
+    if (b.start == b.end) {
+      b = {reinterpret_cast<uintptr_t>(memory), reinterpret_cast<uintptr_t>(memory) + bytes, hugeAdvised};
+      return;
+    }
+}
+
+void ForgetDroppable(void* memory) {
+  for (DroppableBlock& b : DroppableBlocks)
+    if (b.start == reinterpret_cast<uintptr_t>(memory)) b = {};
+}
+
+const DroppableBlock* DroppableHolding(uintptr_t begin, uintptr_t end) {
+  for (const DroppableBlock& b : DroppableBlocks)
+    if (b.start < b.end && b.start <= begin && end <= b.end) return &b;
+  return nullptr;
+}
+
+// Reads 64 bytes a step and stops at the first that are not all zero.
+bool AllZero(const uint8_t* p, size_t n) {
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t w[8];
+    std::memcpy(w, p + i, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) != 0) return false;
+  }
+  uint8_t rest = 0;
+  for (; i < n; ++i) rest |= p[i];
+  return rest == 0;
+}
+
+// Zeroes a range page by page, writing only the pages that are not zero already: a
+// page a forked process still shares with its parent is read, not copied.
+void WriteZeroWhereNot(uint8_t* begin, uint8_t* end) {
+  const size_t page = PageBytes();
+  while (begin < end) {
+    uint8_t* stop = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(begin) + 1, page));
+    if (stop > end) stop = end;
+    if (!AllZero(begin, size_t(stop - begin))) std::memset(begin, 0, size_t(stop - begin));
+    begin = stop;
+  }
+}
+
 void* MapAnonymous(size_t bytes, int extraFlags) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | extraFlags, -1, 0);
   return p == MAP_FAILED ? nullptr : p;
@@ -97,12 +152,31 @@ void* AllocLarge(size_t bytes, size_t alignment, bool tryLargePages, bool* gotLa
   size_t need = advise && alignment < HugePageBytes ? HugePageBytes : alignment;
   void* p = MapAligned(RoundUp(bytes, PageBytes()), need);
   if (p && advise) madvise(p, RoundUp(bytes, PageBytes()), MADV_HUGEPAGE);  // a hint; failure is harmless
+  if (p) RememberDroppable(p, RoundUp(bytes, PageBytes()), advise);
   return p;
 }
 
 void FreeLarge(void* memory, size_t bytes, bool wasLarge) {
   if (!memory) return;
+  ForgetDroppable(memory);
   munmap(memory, RoundUp(bytes, wasLarge ? HugePageBytes : PageBytes()));
+}
+
+void ZeroMemory(void* memory, size_t bytes) {
+  auto* begin = static_cast<uint8_t*>(memory);
+  uint8_t* end = begin + bytes;
+  const uintptr_t b = reinterpret_cast<uintptr_t>(begin), e = reinterpret_cast<uintptr_t>(end);
+  if (const DroppableBlock* block = DroppableHolding(b, e)) {
+    const size_t unit = block->hugeAdvised ? HugePageBytes : PageBytes();
+    const uintptr_t dropBegin = RoundUp(b, unit), dropEnd = e / unit * unit;
+    if (dropBegin < dropEnd &&
+        madvise(reinterpret_cast<void*>(dropBegin), dropEnd - dropBegin, MADV_DONTNEED) == 0) {
+      WriteZeroWhereNot(begin, reinterpret_cast<uint8_t*>(dropBegin));
+      WriteZeroWhereNot(reinterpret_cast<uint8_t*>(dropEnd), end);
+      return;
+    }
+  }
+  WriteZeroWhereNot(begin, end);
 }
 
 uint64_t AvailablePhysicalMemory() {

@@ -1,4 +1,3 @@
-#include "board/upcalls.h"
 #include "search/root_moves.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include "board/attack_state.h"
 #include "board/make.h"
 #include "board/side.h"
+#include "board/upcalls.h"
 #include "eval/tablebase_hook.h"
 #include "movegen/gen.h"
 #include "movegen/picker.h"

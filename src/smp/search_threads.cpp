@@ -23,12 +23,14 @@ void PrepareThreadSearch(Position* root) {
   SearchHalted = false;
   {
     std::lock_guard<SpinLock> guard(SplitLock);
+    // Written only where they differ, as at thread start: unused records stay shared
+    // with the process a fuzzed input was forked from.
     for (int t = 0; t < MaxSearchThreads; ++t) {
       for (Position& r : ThreadRecords[t]) {
-        r.nodes = 0;
-        r.tbHits = 0;
-        r.splitBusy = 0;
-        r.stop = 0;
+        if (r.nodes) r.nodes = 0;
+        if (r.tbHits) r.tbHits = 0;
+        if (r.splitBusy.load()) r.splitBusy = 0;
+        if (r.stop.load()) r.stop = 0;
       }
       WorkRecord[t] = nullptr;
     }

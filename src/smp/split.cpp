@@ -26,7 +26,8 @@ Position* FreeRecordOf(int t) {
 }  // namespace
 
 void FreeSplitPoints() {
-  for (SplitPoint& p : SplitPoints) p.inUse = 0;
+  for (SplitPoint& p : SplitPoints)
+    if (p.inUse) p.inUse = 0;  // a free one is not written, so its page stays shared after a fork
 }
 
 void CopyForSplit(Position* r, const Position* n, SplitPoint* p, int t) {

@@ -30,6 +30,7 @@ namespace {
 
 NativeThread Workers[MaxSearchThreads];
 int RunningThreads = 0;  // search threads of the running set, 0 before the first start
+bool ThreadStartPending = false;
 constexpr int64_t StartPollNanos = 50000;
 
 void* WorkerMain(void* argument) {
@@ -70,18 +71,28 @@ void InitThreadRecords() {
   IdleRecord.childCount = IdleRecordChildren;
 }
 
+bool DeferFirstThreadStart = false;
+
 int32_t StartThreads() {
+  if (DeferFirstThreadStart) {
+    DeferFirstThreadStart = false;
+    ThreadStartPending = true;
+    return std::clamp<int>(RuzivurCPUsSizings, 1, MaxSearchThreads);
+  }
+  ThreadStartPending = false;
   if (RunningThreads > 0) EndThreads();
   SearchHalted = false;
   IdleMask = 0;
 
   const int n = std::clamp<int>(RuzivurCPUsSizings, 1, MaxSearchThreads);
+  // Each record written only where it differs: a process forked before the threads
+  // start (the fuzz target) would otherwise copy a page for every record.
   for (int t = 0; t < MaxSearchThreads; ++t) {
-    ThreadRecords[t][0].nodes = 0;
-    ThreadRecords[t][0].tbHits = 0;
+    if (ThreadRecords[t][0].nodes) ThreadRecords[t][0].nodes = 0;
+    if (ThreadRecords[t][0].tbHits) ThreadRecords[t][0].tbHits = 0;
     for (Position& r : ThreadRecords[t]) {
-      r.splitBusy = 0;
-      r.stop = 0;
+      if (r.splitBusy.load()) r.splitBusy = 0;
+      if (r.stop.load()) r.stop = 0;
     }
     WorkRecord[t] = nullptr;
     ThreadExit[t] = 0;
@@ -105,6 +116,10 @@ int32_t StartThreads() {
   RunningThreads = started;
   SleepNanos(StartPollNanos);
   return started;
+}
+
+void StartPendingThreads() {
+  if (ThreadStartPending) StartThreads();
 }
 
 void EndThreads() {

@@ -54,6 +54,12 @@ void InitThreadRecords();
 int32_t StartThreads();
 // Ends every worker and the timer thread.
 void EndThreads();
+// Set before start-up by a host that forks once start-up is done (the fuzz target): a
+// forked process keeps only the forking thread, so the first StartThreads only notes the
+// start, and StartPendingThreads makes it before the first search. Most inputs never
+// search, and starting threads is most of what the rest of an input costs.
+extern bool DeferFirstThreadStart;
+void StartPendingThreads();
 // Handler of RuzivurMode and RuzivurCPUsSizings.
 int32_t StartThreadsHandler(int32_t value);
 

@@ -1,12 +1,13 @@
-#include "board/upcalls.h"
 #include "tables/memory.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/settings.h"
+#include "board/upcalls.h"
 #include "platform/memory.h"
 #include "platform/output.h"
 #include "platform/parallel.h"
@@ -216,19 +217,37 @@ namespace {
 
 // Below this a table is cleared faster than threads start.
 constexpr uint64_t ClearSliceBytes = 16 * Megabyte;
+constexpr uint64_t TTEntriesPerPage = 4096 / sizeof(TTEntry);
 
+// A page already empty is only read, so a forked process that clears keeps sharing it.
 void EmptyTTEntries(void*, uint64_t begin, uint64_t end) {
   TTEntry empty{};
   empty.age = TTOldestAgeBit;
-  for (uint64_t i = begin; i < end; i++) TTTable[i] = empty;
+  for (uint64_t i = begin; i < end;) {
+    const uint64_t stop = std::min(end, (i / TTEntriesPerPage + 1) * TTEntriesPerPage);
+    uint64_t j = i;
+    while (j < stop && std::memcmp(&TTTable[j], &empty, sizeof empty) == 0) j++;
+    for (; j < stop; j++) TTTable[j] = empty;
+    i = stop;
+  }
 }
 
-void ZeroBytes(void* table, uint64_t begin, uint64_t end) {
-  std::memset(static_cast<char*>(table) + begin, 0, end - begin);
+struct ZeroJob {
+  char* table;
+  uint64_t bytes;
+};
+
+// Slices begin on whole huge pages, so that each slice can give its pages back.
+void ZeroHugePages(void* job, uint64_t begin, uint64_t end) {
+  const ZeroJob* z = static_cast<const ZeroJob*>(job);
+  const uint64_t from = begin * HugePageBytes, to = std::min(z->bytes, end * HugePageBytes);
+  ZeroMemory(z->table + from, size_t(to - from));
 }
 
 void ZeroTable(void* table, uint64_t bytes) {
-  if (table) ParallelSlices(bytes, ClearSliceBytes, ZeroBytes, table);
+  if (!table) return;
+  ZeroJob job{static_cast<char*>(table), bytes};
+  ParallelSlices((bytes + HugePageBytes - 1) / HugePageBytes, ClearSliceBytes / HugePageBytes, ZeroHugePages, &job);
 }
 
 }  // namespace

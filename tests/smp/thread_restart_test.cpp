@@ -54,6 +54,30 @@ TEST(ThreadRestartTest, EachStartEndsThePreviousThreadsFirst) {
   StartThreads();
 }
 
+// A host that forks after start-up defers the first start to the first search; every
+// later start is made at once.
+TEST(ThreadRestartTest, ADeferredFirstStartWaitsForTheSearchThatNeedsIt) {
+  InitEngineQuiet();
+  const int32_t saved = RuzivurCPUsSizings;
+  EndThreads();
+  const int alone = TaskCountSettlingAt(TaskCount());
+  RuzivurCPUsSizings = 3;
+  DeferFirstThreadStart = true;
+  EXPECT_EQ(StartThreads(), 3);
+  EXPECT_FALSE(DeferFirstThreadStart) << "only the first start waits";
+  EXPECT_EQ(TaskCountSettlingAt(alone), alone) << "no thread before a search needs one";
+  StartPendingThreads();
+  EXPECT_EQ(ThreadCount, 3);
+  EXPECT_EQ(TaskCountSettlingAt(alone + 3), alone + 3);
+  StartPendingThreads();  // nothing pending: the running set stays
+  EXPECT_EQ(TaskCountSettlingAt(alone + 3), alone + 3);
+  RuzivurCPUsSizings = 2;
+  EXPECT_EQ(StartThreads(), 2);
+  EXPECT_EQ(TaskCountSettlingAt(alone + 2), alone + 2);
+  RuzivurCPUsSizings = saved;
+  StartThreads();
+}
+
 TEST(ThreadRestartTest, FiftyChangesWithSearchesInBetween) {
   EngineSession engine;
   ASSERT_TRUE(engine.Started());

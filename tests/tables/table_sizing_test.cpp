@@ -2,6 +2,10 @@
 // rebuilds, and the large-page report.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
@@ -301,6 +305,65 @@ TEST_F(TableSizing, ALargeTableIsClearedEntirely) {
   }
   const uint8_t* pawn = reinterpret_cast<const uint8_t*>(PawnHashTable);
   for (uint64_t i = 0; i < PawnHashEntries * PawnEntryBytes; ++i) ASSERT_EQ(pawn[i], 0) << i;
+}
+
+// The clear skips pages that are already empty; a single stale entry anywhere in a
+// page, first or last, must still go.
+TEST_F(TableSizing, ClearTTEmptiesALoneEntryAtEitherEndOfAPage) {
+  Hash = 1;
+  ResizeHash(0);
+  const uint64_t perPage = 4096 / sizeof(TTEntry);
+  for (uint64_t index : {uint64_t(0), perPage - 1, perPage, 2 * perPage - 1, TTEntries - 1}) {
+    SCOPED_TRACE(index);
+    TTTable[index].check = 0x1234;
+    TTTable[index].age = 3;
+    ClearTT();
+    uint64_t wrong = 0;
+    for (uint64_t i = 0; i < TTEntries; ++i) wrong += TTTable[i].check != 0 || TTTable[i].age != 0x80;
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+long MinorFaults() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// A fuzzed input is a process forked from a prepared engine, and it clears the tables
+// as a new game does: tables that are empty, or are dropped, must not be copied page
+// by page into it.
+TEST_F(TableSizing, ANewGameClearInAForkedProcessCopiesAlmostNoPage) {
+  Hash = 1;
+  ResizeHash(0);
+  ResizeTripleCache(1);
+  for (uint64_t i = 0; i < PVEntries; i += 7) PVTable[i].key = i + 1;  // the PV hash dirty, the rest empty
+  const uint64_t pages = (TTEntries * sizeof(TTEntry) + PVEntries * sizeof(PVEntry) +
+                          PawnHashEntries * PawnEntryBytes + EvalCacheEntries * 8 + TripleCacheEntries * 8) /
+                         4096;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const long before = MinorFaults();
+    ClearPVHash();
+    ClearTT();
+    ClearEvalCache();
+    ClearPawnHash();
+    ClearTripleCache();
+    const long faults = MinorFaults() - before;
+    int code = faults < long(pages / 8) ? 0 : 1;
+    for (uint64_t i = 0; i < PVEntries; ++i)
+      if (PVTable[i].key != 0) code |= 2;
+    for (uint64_t i = 0; i < TTEntries; ++i)
+      if (TTTable[i].age != 0x80) code |= 2;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the clears copied the tables' pages";
+  EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "the clears left entries behind";
+  EXPECT_EQ(PVTable[7].key, 8u) << "the parent keeps its own entries";
 }
 
 }  // namespace

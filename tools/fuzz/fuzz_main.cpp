@@ -3,6 +3,7 @@
 // (a forked child has only the thread that forked). An input is a command script; the
 // engine's own exits (quit, end of input, a fatal FEN or move) end it normally, so only
 // a signal or a sanitizer report counts as a crash.
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "board/settings.h"
 #include "frontend/command_loop.h"
 #include "frontend/startup.h"
+#include "smp/threads.h"
 #include "support/damaged_tables.h"
 #include "tables/memory.h"
 
@@ -70,17 +72,22 @@ void BuildDamagedTables() {
 
 // Outside the namespace: the fork server's entry is declared where this expands.
 void StartForkServer() {
+  // Thread start-up polls in short sleeps; the default slack of 50 us would double them.
+  prctl(PR_SET_TIMERSLACK, 1UL);
   // Small tables make every fork cheap; an input may size them as it likes.
   Hash = 1;
   PawnsHash = 1;
   ResizeHash(Hash);
   ResizePawnHash(PawnsHash);
+  // Below a huge page, so the first write of an input copies a small page, not a huge one.
+  ResizePVHash(1);
 #ifdef __AFL_HAVE_MANUAL_CONTROL
   __AFL_INIT();
 #endif
-  // Every input starts threads anew; one search thread, as on a single core, unless the
-  // input asks for more.
+  // Every input starts threads anew, at its first search; one search thread, as on a
+  // single core, unless the input asks for more.
   RuzivurCPUsSizings = 1;
+  DeferFirstThreadStart = true;
 }
 
 int main() {
