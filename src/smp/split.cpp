@@ -17,6 +17,16 @@ SplitPoint* TakeSplitPoint() {
   return nullptr;
 }
 
+// A thread waiting for its own split helps only below it: work elsewhere could still
+// be running when its split ends, and the split node would wait for it.
+bool MayHelpAt(int t, const Position* n) {
+  const Position* waiting = WaitingAt[t];
+  if (waiting == &IdleRecord) return true;
+  for (const Position* x = n; x; x = x->parent)
+    if (x == waiting) return true;
+  return false;
+}
+
 Position* FreeRecordOf(int t) {
   for (Position& r : ThreadRecords[t])
     if (!r.splitBusy) return &r;
@@ -69,10 +79,12 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
   if (Stopped(n)) return false;
   const int own = n->threadIndex;
   // The threads waiting for work, the owner added: it helps with its own split.
-  const uint64_t candidates = (uint64_t(IdleMask) | uint64_t(1) << own) & ((uint64_t(1) << ThreadCount) - 1);
-  bool anyFree = false;
-  for (uint64_t b = candidates & ~(uint64_t(1) << own); b; b &= b - 1) anyFree |= !WorkRecord[__builtin_ctzll(b)].load();
-  if (!anyFree) return false;
+  uint64_t candidates = uint64_t(1) << own;
+  for (uint64_t b = uint64_t(IdleMask) & ~candidates & ((uint64_t(1) << ThreadCount) - 1); b; b &= b - 1) {
+    const int t = __builtin_ctzll(b);
+    if (!WorkRecord[t].load() && MayHelpAt(t, n)) candidates |= uint64_t(1) << t;
+  }
+  if (candidates == uint64_t(1) << own) return false;
 
   WorkRecord[own] = nullptr;  // the owner helps with its own split
   n->childCount = 0;

@@ -23,6 +23,7 @@ SpinLock SplitLock;
 std::atomic<bool> ThreadsSearching{false};
 std::atomic<int32_t> StartedThreads{0};
 Position IdleRecord;
+const Position* WaitingAt[MaxSearchThreads] = {};
 bool PollWhileIdle = false;
 SplitPoint SplitPoints[SplitPointCount];
 

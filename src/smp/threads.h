@@ -41,6 +41,9 @@ extern std::atomic<int32_t> StartedThreads;
 extern bool PollWhileIdle;
 // Where idle workers wait; its childCount never drops to 0.
 extern Position IdleRecord;
+// The record each thread last waited on in its worker loop: IdleRecord, or its own
+// split node. Written by the thread and read by splits, both under SplitLock.
+extern const Position* WaitingAt[MaxSearchThreads];
 constexpr int IdleRecordChildren = 123;
 
 // Bytes of stack each worker gets: the deepest line with eight nested splits.

@@ -63,6 +63,7 @@ void WorkerLoop(Position* w, int t) {
     {
       std::lock_guard<SpinLock> guard(SplitLock);
       IdleMask = IdleMask | ownBit;
+      WaitingAt[t] = w;
     }
     PollForWork(w, t);
     while (!WorkRecord[t].load() && w->childCount.load() != 0) {

@@ -235,6 +235,81 @@ TEST_F(SplitTest, ASplitHandsWorkOnlyToThreadsTheIdleMaskNames) {
   EndThreadSearch();
 }
 
+TEST_F(SplitTest, AThreadWaitingOnItsOwnSplitHelpsOnlyBelowIt) {
+  const struct {
+    const char* name;
+    bool nodeBelowItsSplit;
+  } cases[] = {{"the node descends from its split", true}, {"the node is elsewhere", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSearchTables();
+    SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+    const uint64_t workers = 0xE;  // threads 1 to 3
+    for (int waited = 0; (uint64_t(IdleMask) & workers) != workers && waited < 20000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(uint64_t(IdleMask) & workers, workers) << "the workers wait for work";
+    Position* n = PrepareNode(10);
+    // Thread 2 waits as if on a split of its own, at a record that is, or is not, the
+    // one n was copied from. The owner has no free record: the others search every move.
+    Position* ownSplit = &ThreadRecords[2][5];
+    {
+      std::lock_guard<SpinLock> guard(SplitLock);
+      WaitingAt[2] = ownSplit;
+    }
+    if (c.nodeBelowItsSplit) n->parent = ownSplit;
+    for (int s = 1; s < RecordsPerThread; ++s) ThreadRecords[0][s].splitBusy = 1;
+    // A copy handed out keeps n as its parent after the split has ended.
+    for (int t = 1; t < ThreadCount; ++t)
+      for (Position& r : ThreadRecords[t]) r.parent = nullptr;
+    int value = 0;
+    ASSERT_TRUE(Split(n, picker_.get(), 10, 400, 399, SplitAllNode, 1, 1, &value));
+    auto gotCopy = [&](int t) {
+      for (const Position& r : ThreadRecords[t])
+        if (r.parent == n) return true;
+      return false;
+    };
+    EXPECT_TRUE(gotCopy(1) && gotCopy(3)) << "the idle threads got copies";
+    if (c.nodeBelowItsSplit)
+      EXPECT_TRUE(gotCopy(2)) << "the waiting thread got a copy below its split";
+    else
+      EXPECT_FALSE(gotCopy(2)) << "the waiting thread got no work away from its split";
+    EXPECT_EQ(n->childCount.load(), 0);
+    {
+      std::lock_guard<SpinLock> guard(SplitLock);
+      if (WaitingAt[2] == ownSplit) WaitingAt[2] = &IdleRecord;
+    }
+    n->parent = nullptr;
+    EndThreadSearch();
+  }
+}
+
+TEST_F(SplitTest, TheCopiesSkipTheLateQuietMovesTheSerialNodeSkips) {
+  // The start position offers only quiet moves. Far below beta, a zero-window node skips
+  // every quiet move after its sixth unmade; before that it searches them.
+  const struct {
+    const char* name;
+    int kind;
+    int movesBefore;
+    bool searched;
+  } cases[] = {{"all node, late moves", SplitAllNode, 6, false},
+               {"cut node, late moves", SplitCutNode, 6, false},
+               {"all node, early moves", SplitAllNode, 1, true},
+               {"cut node, early moves", SplitCutNode, 1, true}};
+  const int depth = 10, beta = 400;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSearchTables();
+    SetUpRoot(StartFenText);
+    Position* n = PrepareNode(depth);
+    int value = 0;
+    ASSERT_TRUE(Split(n, picker_.get(), depth, beta, beta, c.kind, c.movesBefore, 1, &value));
+    EXPECT_EQ(value, beta - 1);
+    EXPECT_EQ(picker_->stage, uint32_t(StageExhausted)) << "every move was taken";
+    EXPECT_EQ(ThreadNodeSum(root_.get()) > 0, c.searched);
+    EndThreadSearch();
+  }
+}
+
 TEST_F(SplitTest, TheLastWorkerStoresTheNodesResult) {
   const struct {
     const char* name;
