@@ -174,10 +174,11 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
     mayStore = false;
   }
 
+  // The pawn entry is read only once a path needs it: a standing lazy estimate never does,
+  // and the later the read, the longer the prefetch made with the move has had.
   PawnEntry pawns;
-  ReadPawnEntry(s->pawnKey, &pawns);
-
   if ((s->material & 0xFF) == 0) {
+    ReadPawnEntry(s->pawnKey, &pawns);
     EvaluatePawnEnding(pos, material.value, material.scale, &pawns);
     FinishPawnEnding(pos);
     if (mayStore) StoreEvalCache(s->key, s->eval);
@@ -187,14 +188,20 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
   // Lone-minor and bishop-and-knight endings turn on terms the estimate cannot see.
   const uint8_t flags = s->materialFlags;
   bool lazyAllowed = move != 0 && !(flags & MateWithBishopKnight);
+  bool pawnsRead = false;
   if (flags & (WhiteLoneMinor | BlackLoneMinor)) {
+    ReadPawnEntry(s->pawnKey, &pawns);
     EnsurePawnEntry(pos, &pawns);
+    pawnsRead = true;
     if ((flags & WhiteLoneMinor) && pawns.whitePawnFiles <= 1) lazyAllowed = false;
     if ((flags & BlackLoneMinor) && pawns.blackPawnFiles <= 1) lazyAllowed = false;
   }
   if (lazyAllowed && LazyEstimate(pos, lo, hi, move, material.value)) return;
 
-  EnsurePawnEntry(pos, &pawns);
+  if (!pawnsRead) {
+    ReadPawnEntry(s->pawnKey, &pawns);
+    EnsurePawnEntry(pos, &pawns);
+  }
   FinishFull(pos, FullEvaluation(pos, material, pawns, nullptr), material.value);
   if (mayStore) StoreEvalCache(s->key, s->eval);
   if (move) UpdateGain(pos, move);

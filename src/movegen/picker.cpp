@@ -1,6 +1,7 @@
 #include "movegen/picker.h"
 
 #include "board/attacks.h"
+#include "board/child_prefetch.h"
 #include "board/castling.h"
 #include "board/side.h"
 #include "movegen/see.h"
@@ -180,11 +181,13 @@ Move NextMove(Position* pos, MovePicker* mp) {
       mp->index = 0;
       Move* end = GenQuiet<Us>(pos, mp->moves);
       SortQuietMoves(mp->moves, end, mp->servedHash, mp->servedKiller1, mp->servedKiller2);
+      if (mp->moves[0]) PrefetchChild<Us>(pos, mp->moves[0]);
     }
       [[fallthrough]];
     case StageQuiet:
       if (Move m = mp->moves[mp->index]) {
-        ++mp->index;
+        // The next one's loads overlap this move's search.
+        if (const Move next = mp->moves[++mp->index]) PrefetchChild<Us>(pos, next);
         return m;
       }
       mp->badCaptures[mp->badCount] = NoMove;
@@ -253,20 +256,24 @@ Move NextMove(Position* pos, MovePicker* mp) {
 }
 
 Move* SortQuietMoves(Move* begin, Move* end, Move a, Move b, Move c) {
-  Move* out = begin;
-  for (Move* p = begin; p < end; ++p) {
+  Move kept[MaxMoves];
+  int n = 0;
+  for (const Move* p = begin; p < end; ++p) {
     const Move m = *p;
     if ((a && Same(m, a)) || (b && Same(m, b)) || (c && Same(m, c))) continue;
-    // Insertion into the kept prefix, largest word first.
-    Move* q = out++;
-    while (q > begin && q[-1] < m) {
-      *q = q[-1];
-      --q;
-    }
-    *q = m;
+    kept[n++] = m;
   }
-  *out = NoMove;
-  return out;
+  // Each word's place is the number of words ahead of it: larger ones, and equal ones met
+  // earlier. Counting has no branch to mispredict, unlike inserting.
+  for (int i = 0; i < n; ++i) {
+    const Move m = kept[i];
+    int place = 0;
+    for (int j = 0; j < i; ++j) place += kept[j] >= m;
+    for (int j = i + 1; j < n; ++j) place += kept[j] > m;
+    begin[place] = m;
+  }
+  begin[n] = NoMove;
+  return begin + n;
 }
 
 Move NextMove(Position* pos, MovePicker* mp) {

@@ -1,6 +1,7 @@
 // The quiescence search: stand pat or improve by captures, for the first plies also by
 // checks (and in PV nodes by quiet moves with a promising positional gain); a side in
 // check must answer it.
+#include "board/child_prefetch.h"
 #include "search/node_common.h"
 
 namespace {
@@ -134,6 +135,7 @@ int QSearch(Position* pos, int beta, int qdepth) {
 
   Move list[MaxMoves + 1];
   GenCaptures<Us>(pos, list, targets);
+  PrefetchChildren<Us>(pos, list);
   PromoteHashMove(list, hash, HashFirstInCaptures);
   const Bitboard discoverers = S::EnemyKingBlockers(s);
   Move* cursor = list;
@@ -155,6 +157,7 @@ int QSearch(Position* pos, int beta, int qdepth) {
 
   if (qdepth >= -1 && s->eval >= beta - (12 << (qdepth + 4)) - 100) {
     GenChecks<Us>(pos, list, targets);
+    PrefetchChildren<Us>(pos, list);
     for (const Move* p = list; *p; ++p) {
       const Move m = *p;
       int v;
@@ -189,6 +192,7 @@ int QSearchCheck(Position* pos, int beta, int qdepth) {
 
   Move list[MaxMoves + 1];
   const Move* end = GenEvasions<Us>(pos, list, targets);
+  PrefetchChildren<Us>(pos, list);
   const int qd = end - list > 1 ? qdepth - 1 : qdepth;
   PromoteHashMove(list, hash, HashFirstInEvasions);
 
@@ -247,6 +251,7 @@ int QSearchPV(Position* pos, int alpha, int beta, int qdepth) {
   int deferredCount = 0;
   Move bestMove = NoMove;
   GenCaptures<Us>(pos, list, targets);
+  PrefetchChildren<Us>(pos, list);
   PromoteHashMove(list, hash, HashFirstInCaptures);
 
   // One searched move; true when it ends the node with *result.
@@ -286,11 +291,13 @@ int QSearchPV(Position* pos, int alpha, int beta, int qdepth) {
 
   if (qdepth >= -5 && s->eval >= alpha - (16 << (qdepth + 5))) {
     GenChecks<Us>(pos, list, targets);
+    PrefetchChildren<Us>(pos, list);
     for (const Move* p = list; *p; ++p)
       if (search(*p, &value)) return value;
 
     if (qdepth >= -4 && s->eval >= alpha - (2 << (qdepth + 4))) {
       GenGainMoves<Us>(pos, list, alpha - s->eval + 5);
+      PrefetchChildren<Us>(pos, list);
       for (const Move* p = list; *p; ++p) {
         const Move m = *p;
         MakeColor<Us>(pos, m);
@@ -335,6 +342,7 @@ int QSearchPVCheck(Position* pos, int alpha, int beta, int qdepth) {
 
   Move list[MaxMoves + 1];
   const Move* end = GenEvasions<Us>(pos, list, targets);
+  PrefetchChildren<Us>(pos, list);
   const int qd = end - list > 1 ? qdepth - 1 : qdepth;
   PromoteHashMove(list, hash, HashFirstInEvasions);
   Move bestMove = NoMove;

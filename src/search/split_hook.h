@@ -19,8 +19,8 @@ extern Relaxed<uint64_t> IdleMask;
 // The split itself is SplitHook (board/upcalls.h).
 
 // Half plies left from which a node may split: PV and all nodes, and cut nodes.
-constexpr int MinSplitDepth = 12;
-constexpr int MinCutSplitDepth = 14;
+constexpr int MinSplitDepth = 14;
+constexpr int MinCutSplitDepth = 16;
 // A node whose split was refused (no thread free after all) tries again at its next move.
 constexpr bool RetryRefusedSplit = true;
 

@@ -3,7 +3,7 @@
 // search of the singular-extension test. The exclusion search reads and writes the table
 // under a key of its own, never splits, never reports a stalemate, and verifies its null
 // move with itself.
-#include "search/zero_window_move.h"
+#include "search/node_common.h"
 
 namespace {
 
@@ -77,9 +77,10 @@ int ZeroWindowNode(Position* pos, int beta, int depth, Move excluded) {
   }
 
   // Pruning margins; shifted only at the depths that use them.
-  const int gainMargin = PruningMargin(Cut ? 1 : Exclude ? 6 : 5, depth);
+  const int shallow = depth < 20 ? std::max(depth - 6, 0) : 0;
+  const int gainMargin = depth < 20 ? (Cut ? 1 : Exclude ? 6 : 5) << shallow : 0;
   const int gainConstant = Exclude ? 30 : 35;
-  const int margin2 = PruningMargin(2, depth);
+  const int margin2 = depth < 20 ? 2 << shallow : 0;
   const Bitboard discoverers = S::EnemyKingBlockers(s);
   // A recapture on the square of the opponent's last capture.
   const int recaptureSquare = Cut && s->captured != NoPiece ? MoveTo(s->move) : -1;
@@ -103,10 +104,18 @@ int ZeroWindowNode(Position* pos, int beta, int depth, Move excluded) {
     }
     // Late quiet moves whose gain cannot reach beta are pruned; in the all nodes also the
     // quiet moves that lose material while the node is well below beta.
-    if (LateQuietPruned(pos, m, mp.stage, mc, eval, gainMargin, gainConstant, beta, depth, discoverers) ||
-        (!Cut && LosingQuietPruned<Us>(pos, m, mp.stage, eval, margin2, beta, depth, discoverers))) {
-      ++mc;
-      continue;
+    const int from = MoveFrom(m);
+    const bool discovery = discoverers & Bit(from);
+    if (depth < 20 && mp.stage == StageQuiet && !discovery) {
+      if (mc > 5 && !(m & UnprunableBits) && eval + gainMargin + GainOf(pos, m) < beta + 2 * mc + gainConstant) {
+        ++mc;
+        continue;
+      }
+      if (!Cut && eval + margin2 < beta + 125 && pos->board[from] != S::King && !(m & DirectCheckBit) &&
+          !SeeSafe<Us>(pos, m)) {
+        ++mc;
+        continue;
+      }
     }
     const bool quiet = IsQuietMove(pos, m);
     const bool isHash = Cut && hash && SameMove(m, hash);
@@ -146,7 +155,7 @@ int ZeroWindowNode(Position* pos, int beta, int depth, Move excluded) {
         futile = mc > 5 && depth < 20 && c->captured == NoPiece && MoveKindOf(m) != KindEnPassant;
       else
         futile = mc > 5 && depth < 20 && mp.stage == StageQuiet;
-      if (futile && LateMoveFutile(c->eval, mc, margin2, beta)) {
+      if (futile && margin2 - c->eval < beta + mc - 15) {
         UnmakeColor<Us>(pos, m);
         ++mc;
         continue;
@@ -155,14 +164,14 @@ int ZeroWindowNode(Position* pos, int beta, int depth, Move excluded) {
       if constexpr (!Cut) e = PassedPawnArrival<Us>(pos, m, SixthRank) ? 1 : 0;
       bool full = true;
       if constexpr (Cut) {
-        if (CutMoveReduced(mp.stage, e)) {
-          v = -SearchAsAll<Them>(pos, 1 - beta, CutReducedDepth(mc, depth), false);
+        if (mp.stage == StageQuiet && e == 0) {
+          v = -SearchAsAll<Them>(pos, 1 - beta, depth - 6 - FloorLog2(mc + 4), false);
           full = v >= beta;
         }
         if (full) v = -SearchAsAll<Them>(pos, 1 - beta, depth + e - 2, false);
       } else {
-        if (AllMoveReduced(mp.stage, mc)) {
-          v = -SearchAsCut<Them>(pos, 1 - beta, AllReducedDepth(mc, e, depth), false);
+        if (mp.stage == StageQuiet && mc >= 3) {
+          v = -SearchAsCut<Them>(pos, 1 - beta, depth + e - 2 - FloorLog2(mc + 1), false);
           full = v >= beta;
         }
         if (full) v = -SearchAsCut<Them>(pos, 1 - beta, depth + e - 2, false);

@@ -5,10 +5,12 @@
 #include "search/node_common.h"
 #include "search/pv_move.h"
 #include "search/split_hook.h"
-#include "search/zero_window_move.h"
 #include "smp/split.h"
 
 namespace {
+
+// Reduced depths of the split searches never fall below this.
+constexpr int MinSplitChildDepth = 8;
 
 struct TakenMove {
   Move move;
@@ -33,38 +35,32 @@ Move TakeMove(Position* r, SplitPoint* p, TakenMove* taken) {
   return m;
 }
 
-// All kind: the children are cut nodes. The serial all node's rules for a move.
+// All kind: the children are cut nodes.
 template <Color Us>
 int SearchAllChild(Position* r, const TakenMove& t, int beta, int depth, bool check) {
   constexpr Color Them = ~Us;
   if (check) return -SearchCutCheck<Them>(r, 1 - beta, depth - 1);
-  const int e = PassedPawnArrival<Us>(r, t.move, SixthRank) ? 1 : 0;
-  if (AllMoveReduced(t.stage, t.moveCount)) {
-    const int v = -SearchAsCut<Them>(r, 1 - beta, AllReducedDepth(t.moveCount, e, depth), false);
+  if (PassedPawnArrival<Us>(r, t.move, SixthRank)) return -SearchCut<Them>(r, 1 - beta, depth - 1);
+  if (t.stage == StageQuiet) {
+    const int reduced = std::max(MinSplitChildDepth, depth - 2 - FloorLog2(t.quietIndex + 2));
+    const int v = -SearchCut<Them>(r, 1 - beta, reduced);
     if (v < beta || Stopped(r)) return v;
   }
-  return -SearchAsCut<Them>(r, 1 - beta, depth + e - 2, false);
+  return -SearchCut<Them>(r, 1 - beta, depth - 2);
 }
 
-// Cut kind: the children are all nodes. The serial cut node's rules for a move; the
-// singular test belongs to the hash move, which the owner searched before the split.
+// Cut kind: the children are all nodes.
 template <Color Us>
-int SearchCutChild(Position* r, const TakenMove& t, int beta, int depth, bool check, int e) {
+int SearchCutChild(Position* r, const TakenMove& t, int beta, int depth, bool check) {
   constexpr Color Them = ~Us;
-  if (check) return -SearchAllCheck<Them>(r, 1 - beta, depth + std::max(e, 1) - 2);
-  if (CutMoveReduced(t.stage, e)) {
-    const int v = -SearchAsAll<Them>(r, 1 - beta, CutReducedDepth(t.moveCount, depth), false);
+  if (check) return -SearchAllCheck<Them>(r, 1 - beta, depth - 1);
+  if (PassedPawnArrival<Us>(r, t.move, SixthRank)) return -SearchAll<Them>(r, 1 - beta, depth - 1);
+  if (t.stage == StageQuiet) {
+    const int reduced = std::max(MinSplitChildDepth, depth - 4 - FloorLog2(t.quietIndex + 5));
+    const int v = -SearchAll<Them>(r, 1 - beta, reduced);
     if (v < beta || Stopped(r)) return v;
   }
-  return -SearchAsAll<Them>(r, 1 - beta, depth + e - 2, false);
-}
-
-// Cut kind: the extension of a move, after it is made.
-template <Color Us>
-int CutMoveExtension(const Position* r, const TakenMove& t, int recaptureSquare) {
-  int e = PassedPawnArrival<Us>(r, t.move, t.isHash ? FourthRank : SixthRank) ? 1 : 0;
-  if (t.isHash && MoveTo(t.move) == recaptureSquare) ++e;
-  return e;
+  return -SearchAll<Them>(r, 1 - beta, depth - 2);
 }
 
 // PV kind: the PV node's own depth for the move, a zero-window search against the
@@ -90,37 +86,10 @@ int SearchPVChild(Position* r, SplitPoint* p, const TakenMove& t, bool safe, boo
   return v;
 }
 
-// Zero-window kinds, before the move is made: the serial node skips it.
-template <Color Us, int Kind>
-bool SkippedBeforeMake(const Position* r, const TakenMove& t, int eval, int beta, int depth, Bitboard discoverers) {
-  if (beta > 0 && IsReversal(r, t.move)) return true;
-  if constexpr (Kind == SplitAllNode)
-    return LateQuietPruned(r, t.move, t.stage, t.moveCount, eval, PruningMargin(5, depth), 35, beta, depth,
-                           discoverers) ||
-           LosingQuietPruned<Us>(r, t.move, t.stage, eval, PruningMargin(2, depth), beta, depth, discoverers);
-  else
-    return LateQuietPruned(r, t.move, t.stage, t.moveCount, eval, PruningMargin(1, depth), 35, beta, depth,
-                           discoverers);
-}
-
-// Zero-window kinds, after the move is made (not giving check): the serial node drops it.
-template <int Kind>
-bool FutileAfterMake(const PlyState* c, const TakenMove& t, int beta, int depth, int e) {
-  const int mc = t.moveCount;
-  const bool late = Kind == SplitAllNode ? mc > 5 : mc > 2 && e == 0;
-  return late && depth < 20 && t.stage == StageQuiet && LateMoveFutile(c->eval, mc, PruningMargin(2, depth), beta);
-}
-
 template <Color Us, int Kind>
 void SplitNodeSearch(Position* r, SplitPoint* p) {
-  using S = Side<Us>;
   const int beta = p->beta;
   const int depth = p->depth;
-  // The node's own record, as its serial search reads it.
-  const PlyState* s = r->state;
-  const int eval = s->eval;
-  const Bitboard discoverers = S::EnemyKingBlockers(s);
-  const int recaptureSquare = s->captured != NoPiece ? MoveTo(s->move) : -1;
   TakenMove t;
   while (!Stopped(r)) {
     // No move is excluded at the splits of the node searches, so none is skipped here.
@@ -130,36 +99,22 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
     if constexpr (Kind == SplitPVNode) {
       capture = IsCapture(r, m);
       safe = PVMoveSafe<Us>(r, m, t.isHash, capture);
-      MakeColor<Us>(r, m);
-      Evaluate(r, -NoLazyBound, NoLazyBound, m, depth);
-    } else {
-      if (SkippedBeforeMake<Us, Kind>(r, t, eval, beta, depth, discoverers)) continue;
-      MakeColor<Us>(r, m);
-      Evaluate(r, beta - WideLazyMargin, beta + WideLazyMargin, m, depth);
     }
+    MakeColor<Us>(r, m);
+    Evaluate(r, -NoLazyBound, NoLazyBound, m, depth);
     if (LeftKingInCheck<Us>(r)) {
       UnmakeColor<Us>(r, m);
       continue;
     }
-    const PlyState* c = r->state;
     const bool check = GivesCheck<Us>(r);
     bool raised = false;
     int v;
-    if constexpr (Kind == SplitPVNode) {
+    if constexpr (Kind == SplitAllNode)
+      v = SearchAllChild<Us>(r, t, beta, depth, check);
+    else if constexpr (Kind == SplitCutNode)
+      v = SearchCutChild<Us>(r, t, beta, depth, check);
+    else
       v = SearchPVChild<Us>(r, p, t, safe, capture, beta, depth, check, &raised);
-    } else {
-      const int e = Kind == SplitCutNode ? CutMoveExtension<Us>(r, t, recaptureSquare) : 0;
-      if (c->evalExact) {
-        v = -c->eval;
-      } else if (!check && FutileAfterMake<Kind>(c, t, beta, depth, e)) {
-        UnmakeColor<Us>(r, m);
-        continue;
-      } else if constexpr (Kind == SplitAllNode) {
-        v = SearchAllChild<Us>(r, t, beta, depth, check);
-      } else {
-        v = SearchCutChild<Us>(r, t, beta, depth, check, e);
-      }
-    }
     UnmakeColor<Us>(r, m);
     if (Stopped(r)) return;
     if (raised) StoreLower(r->state->key, m, depth, v, 0, r->state->age);
@@ -169,12 +124,12 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
       return;
     }
     if (IsQuietMove(r, m)) {
-      int bound = beta;
-      if constexpr (Kind == SplitPVNode) {
+      int bound;
+      {
         std::lock_guard<SpinLock> guard(p->lock);
-        bound = p->alpha;
+        bound = Kind == SplitPVNode ? p->alpha : p->best;
       }
-      if (eval > bound - 50) HistoryFailure(r, m, depth);
+      if (r->state->eval > bound - 50) HistoryFailure(r, m, depth);
     }
   }
 }

@@ -499,6 +499,9 @@ TEST(QuietMoveSort, DropsAndOrders) {
       {{}, e2e4, 0, 0, {}},
       // Equal scores: the whole word decides, so the larger square numbers come first.
       {{b1c3 | 0x10000, e2e4 | 0x10000}, 0, 0, 0, {e2e4 | 0x10000, b1c3 | 0x10000}},
+      // A word met twice keeps both places, and a long list comes out whole.
+      {{d2d4, e2e4 | 0x10000, b1c3 | 0x18000, e2e4 | 0x10000, d2d4 | 0x20000}, 0, 0, 0,
+       {d2d4 | 0x20000, b1c3 | 0x18000, e2e4 | 0x10000, e2e4 | 0x10000, d2d4}},
   };
   for (const Case& c : cases) {
     std::vector<Move> list = c.list;

@@ -283,33 +283,6 @@ TEST_F(SplitTest, AThreadWaitingOnItsOwnSplitHelpsOnlyBelowIt) {
   }
 }
 
-TEST_F(SplitTest, TheCopiesSkipTheLateQuietMovesTheSerialNodeSkips) {
-  // The start position offers only quiet moves. Far below beta, a zero-window node skips
-  // every quiet move after its sixth unmade; before that it searches them.
-  const struct {
-    const char* name;
-    int kind;
-    int movesBefore;
-    bool searched;
-  } cases[] = {{"all node, late moves", SplitAllNode, 6, false},
-               {"cut node, late moves", SplitCutNode, 6, false},
-               {"all node, early moves", SplitAllNode, 1, true},
-               {"cut node, early moves", SplitCutNode, 1, true}};
-  const int depth = 10, beta = 400;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ClearSearchTables();
-    SetUpRoot(StartFenText);
-    Position* n = PrepareNode(depth);
-    int value = 0;
-    ASSERT_TRUE(Split(n, picker_.get(), depth, beta, beta, c.kind, c.movesBefore, 1, &value));
-    EXPECT_EQ(value, beta - 1);
-    EXPECT_EQ(picker_->stage, uint32_t(StageExhausted)) << "every move was taken";
-    EXPECT_EQ(ThreadNodeSum(root_.get()) > 0, c.searched);
-    EndThreadSearch();
-  }
-}
-
 TEST_F(SplitTest, TheLastWorkerStoresTheNodesResult) {
   const struct {
     const char* name;
