@@ -43,7 +43,7 @@ void PrepareRoot(Position* pos) {
 int main(int argc, char** argv) {
   const int depth = argc > 1 ? std::atoi(argv[1]) : 20;
   InitEngineQuiet();
-  PeriodicCheckHook = nullptr;  // no clock, no input: the searches run to their depth
+  PeriodicCheckHook = NoPeriodicCheck;  // no clock, no input: the searches run to their depth
   RuzivurMode = 0;
 
   Position* pos = &RootPosition;

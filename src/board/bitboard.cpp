@@ -14,10 +14,8 @@ __attribute__((target("popcnt"))) int PopCountHardware(Bitboard b) {
   return __builtin_popcountll(b);
 }
 
-bool SelectPopCount() { return CpuHasPopcnt(); }
-
 void InitPopCount() {
-  if (SelectPopCount())
+  if (CpuHasPopcnt())
     PrintUnlocked("hardware POPCNT supported by CPU\n");
   else
     PrintUnlocked("hardware POPCNT unsupported by CPU\n");

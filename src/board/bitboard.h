@@ -10,7 +10,5 @@ inline int PopCount(Bitboard b) { return __builtin_popcountll(b); }
 int PopCountSoftware(Bitboard b);
 int PopCountHardware(Bitboard b);
 
-// Detects the instruction without printing; returns true when the processor has it.
-bool SelectPopCount();
-// Detects the instruction and prints whether the processor has it.
+// Prints whether the processor has the instruction.
 void InitPopCount();

@@ -7,18 +7,18 @@
 #include <cstring>
 
 #include "board/attack_state.h"
+#include "board/blanks.h"
 #include "board/board_options.h"
 #include "board/castling.h"
 #include "board/keys.h"
 #include "board/material_word.h"
 #include "board/pst_table.h"
+#include "board/upcalls.h"
 #include "movegen/history.h"
 #include "platform/output.h"
 
 uint8_t PositionValid = 0;
 uint8_t NewGameFlag = 0;
-void (*NewGameTableClear)() = nullptr;
-void (*NewPositionReset)() = nullptr;
 
 namespace {
 
@@ -41,7 +41,6 @@ constexpr int ClearedRecords = 256;
   std::_Exit(1);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // One field of the record: skips leading blanks, copies at most capacity - 1 characters of
 // the word into buf and returns the text just after the word.
@@ -422,13 +421,13 @@ void StartPosition(Position* pos, bool newGame) {
   Chess960KingRookFile = 7;
   SetCastleMasks();
 
-  if (NewPositionReset) NewPositionReset();
+  if (Installed(NewPositionReset)) NewPositionReset();
   NewGameFlag = 1;
   pos->keyCount = 0;
   DerivePosition(pos);
 
   if (newGame) {
-    if (NewGameTableClear) NewGameTableClear();
+    if (Installed(NewGameTableClear)) NewGameTableClear();
     ClearHistory();
     ClearGain();
   }

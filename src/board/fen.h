@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/upcalls.h"
 
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -15,12 +16,8 @@ extern uint8_t PositionValid;
 // every position command also clears the gain table.
 extern uint8_t NewGameFlag;
 
-// Table clearing for a new game (transposition, principal-variation, evaluation, pawn and
-// triple caches, tablebase counters). The front end installs it; null means nothing to clear.
-extern void (*NewGameTableClear)();
-// Resets what the search driver carries from one search to the next whenever a new game
-// starts. The search installs it; null means nothing to reset.
-extern void (*NewPositionReset)();
+// A new game also clears the tables above the board and resets what the search carries
+// over, through NewGameTableClear and NewPositionReset (board/upcalls.h).
 
 // Parses a FEN record into pos and derives it. Returns the text just after the last field
 // read. Syntax errors are fatal; rule violations leave PositionValid clear.

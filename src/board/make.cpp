@@ -10,11 +10,11 @@
 #include "board/pst_table.h"
 #include "board/side.h"
 #include "board/state_check.h"
+#include "board/upcalls.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
 
 uint64_t PollCounter = 0;
-void (*PeriodicCheckHook)(Position*, int depth) = nullptr;
 
 namespace {
 
@@ -323,7 +323,7 @@ void MakeColor(Position* pos, Move m) {
   assert(MoverIsOwn<Us>(pos, m) && bool(pos->whiteToMove) == (Us == White));
   CountUp(pos->nodes);
   if constexpr (Us == White) {
-    if (!RuzivurMode && (++PollCounter & 4095) == 0 && PeriodicCheckHook) PeriodicCheckHook(pos, 0);
+    if (!RuzivurMode && (++PollCounter & 4095) == 0 && Installed(PeriodicCheckHook)) PeriodicCheckHook(pos, 0);
   }
   MakeMoveBody<Us>(pos, m);
   assert(StateInStack(pos) && StateAgreesWithBoard(pos));

@@ -8,15 +8,17 @@
 
 #include "board/position.h"
 #include "board/types.h"
+#include "board/upcalls.h"
 
 // Moves made by MakeColor<White> while RuzivurMode is off, shared by every thread;
 // plain increments, a lost one only shifts the next check a little.
 extern uint64_t PollCounter;
-// Called by MakeColor<White> every 4096 moves of PollCounter (depth 0). Set by the
-// front end at start-up; null means no check.
-extern void (*PeriodicCheckHook)(Position*, int depth);
+// MakeColor<White> calls PeriodicCheckHook (board/upcalls.h) every 4096 moves of
+// PollCounter, with depth 0.
 
-// The search's make: counts a node; White's also drives PollCounter.
+// The search's make: counts a node; White's also drives PollCounter. MakeColor<White> may
+// not return: the periodic check it runs may execute any waiting command and throw the
+// halt (search/halt.h). It does so before it changes anything.
 template <Color Us>
 void MakeColor(Position* pos, Move move);
 template <Color Us>

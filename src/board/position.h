@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "board/types.h"
+#include "platform/held_locks.h"
 
 struct SplitPoint;
 
@@ -65,7 +66,7 @@ struct Position {
   uint8_t slotIndex;
   std::atomic<uint8_t> stop;
   std::atomic<uint8_t> splitBusy;
-  std::mutex lock;
+  CountedMutex lock;
   std::atomic<int32_t> childCount;
   Position* parent;
   Position* children[16];

@@ -7,6 +7,7 @@
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/pst_table.h"
+#include "board/upcalls.h"
 #include "eval/draw_patterns.h"
 #include "eval/eval_cache.h"
 #include "eval/eval_options.h"
@@ -19,8 +20,9 @@
 #include "eval/weights.h"
 #include "movegen/history.h"
 
-bool (*TripleProbeHook)(Position*, int32_t*, bool, bool) = nullptr;
 uint8_t SearchTBProbing = 0;
+uint8_t TriplesLoaded = 0;
+int32_t MaxTriplePieces = 0;
 
 namespace {
 
@@ -156,7 +158,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
   }
 
   bool mayStore = true;
-  if (TripleProbeHook && TriplesLoaded && SearchTBProbing && depth >= TripleWeakProbeDepthHalfPly &&
+  if (Installed(TripleProbeHook) && TriplesLoaded && SearchTBProbing && depth >= TripleWeakProbeDepthHalfPly &&
       TablebasePieceCount(pos) <= MaxTriplePieces) {
     ComputeAttacks(pos);
     const bool definite = depth >= TripleDefiniteProbeDepthHalfPly || pos->height <= TripleDefiniteProbeHeight;

@@ -5,18 +5,18 @@
 
 #include <cstdint>
 
+#include "board/upcalls.h"
+
 struct Position;
 
-// Probes the position (attack fields already computed). result receives -1, 0 or
-// 1 for the side to move. weak asks for a probe that may not load tables; lookup
-// asks for the lookup mode of the lookup command. Null: no tablebases, the probe
-// fails.
-extern bool (*TripleProbeHook)(Position* pos, int32_t* result, bool weak, bool lookup);
+// The probe itself is TripleProbeHook (board/upcalls.h); the position's attack fields
+// must be computed first.
 
 // Set by the search driver while the evaluation may probe the tablebases.
 extern uint8_t SearchTBProbing;
 
-// Owned by the tablebase module: whether triple bases are loaded, and the largest
-// number of men (kings included) they cover, refreshed at every search start.
+// Written by the tablebase module: whether triple bases are loaded, and the largest
+// number of men (kings included) they cover, refreshed at every search start (0 without
+// triple bases).
 extern uint8_t TriplesLoaded;
 extern int32_t MaxTriplePieces;

@@ -6,16 +6,16 @@
 
 #include "board/fen.h"
 #include "board/position.h"
+#include "frontend/benchmark_positions.h"
 #include "frontend/command_loop.h"
 #include "frontend/kept_commands.h"
 #include "frontend/position_command.h"
 #include "frontend/reports.h"
 #include "frontend/time_control.h"
-#include "frontend/benchmark_positions.h"
 #include "platform/clock.h"
 #include "platform/output.h"
-#include "search/control.h"
 #include "search/driver.h"
+#include "search/session.h"
 #include "smp/threads.h"
 
 void Benchmark(Position* pos, const char* goText) {
@@ -28,10 +28,10 @@ void Benchmark(Position* pos, const char* goText) {
     char position[128];
     std::snprintf(position, sizeof position, "%s %s\n", "fen", fen);
     PositionCommand(pos, position);
-    ParseGo(pos, goText);
+    const SearchLimits limits = ParseGo(pos, goText);
 
     const int64_t start = NowMicros();
-    SearchDriver(pos);
+    SearchDriver(pos, limits);
     const int64_t time = NowMicros() - start;
     const uint64_t nodes = SearchNodes(pos);
     PrintUnlocked("Position %d: Nodes: %" PRIu64 " Time: %" PRId64 "ms\n", number, nodes,

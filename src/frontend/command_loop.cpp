@@ -18,7 +18,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/output.h"
-#include "search/control.h"
+#include "search/session.h"
 
 namespace {
 
@@ -39,12 +39,9 @@ const char* Argument(const char* line, size_t wordLength) {
 // Stops the running search and waits until it is idle, unless it holds a finished ponder
 // or infinite search. In a single-threaded search HaltSearch does not come back.
 void HaltAndWait() {
-  HaltSearch(0, 1);
+  HaltSearch(0);
   if (HoldingBestMove) return;
-  WaiterPresent = true;
-  while (!SearchIdle) SleepNanos(1000000);
-  WaiterPresent = false;
-  InputBlocked = false;
+  AwaitIdle();
 }
 
 void Stop() {
@@ -53,7 +50,7 @@ void Stop() {
 }
 
 [[noreturn]] void Quit() {
-  QuitRequested = true;
+  RequestQuit();
   Stop();
   EndProcess(0);
 }
@@ -64,7 +61,7 @@ void NewGame(Position* pos) {
     return;
   }
   // The driver sets up the new game after its best move.
-  NewGamePending = true;
+  RequestNewGameAfterSearch();
   HaltAndWait();
 }
 
@@ -93,7 +90,7 @@ void ExecuteCommand(Position* pos, const char* text) {
   std::memcpy(line, text, length);
   line[length] = 0;
 
-  NewGamePending = false;
+  BeginCommand();
   if (Is(line, "quit")) Quit();
   if (Is(line, "stop")) {
     Stop();
@@ -104,7 +101,7 @@ void ExecuteCommand(Position* pos, const char* text) {
     return;
   }
   if (Is(line, "stall")) {
-    InputStalled = true;
+    StallInput();
     return;
   }
   if (Is(line, "ponderhit")) {
@@ -136,5 +133,5 @@ void ExecuteCommand(Position* pos, const char* text) {
   if (Is(line, "uci")) ListUci();
   if (Is(line, "ici")) ListIci();
   // icioff is accepted and changes nothing.
-  InputBlocked = false;
+  EndCommand();
 }

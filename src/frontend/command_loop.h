@@ -12,8 +12,10 @@ constexpr int MaxLineLength = LineBufferSize - 2;
 // a search after stall.
 bool InputWaiting();
 
-// Reads one line and executes it; end of input counts as quit.
+// Reads one line and executes it; end of input counts as quit. May unwind, as ExecuteCommand.
 void ReadCommandLine(Position* pos);
 
-// Executes one command line on the root position. Unknown lines are ignored.
+// Executes one command line on the root position. Unknown lines are ignored. Inside a
+// single-threaded search (read by the periodic check) a stop, quit or ucinewgame throws the
+// halt (search/halt.h) and does not return; with several threads it runs on the timer thread.
 void ExecuteCommand(Position* pos, const char* line);

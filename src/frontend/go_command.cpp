@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/blanks.h"
 #include "board/fen.h"
 #include "frontend/command_loop.h"
 #include "frontend/kept_commands.h"
@@ -9,18 +10,15 @@
 #include "frontend/reports.h"
 #include "platform/output.h"
 #include "search/driver.h"
-#include "search/driver_hooks.h"
 #include "smp/threads.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // "go perft N", as most engines spell perft: the text after "perft", or null.
 const char* PerftDepthText(const char* line) {
   const char* p = line + 2;
-  while (IsBlank(*p)) ++p;
-  if (std::strncmp(p, "perft", 5) != 0 || (p[5] != 0 && !IsBlank(p[5]))) return nullptr;
+  while (IsSpaceOrTab(*p)) ++p;
+  if (std::strncmp(p, "perft", 5) != 0 || (p[5] != 0 && !IsSpaceOrTab(p[5]))) return nullptr;
   return p + 5;
 }
 
@@ -28,20 +26,13 @@ const char* PerftDepthText(const char* line) {
 
 void GoCommand(Position* pos, const char* line) {
   if (const char* depthText = PerftDepthText(line)) return PerftCommand(pos, depthText);
-  ParseGo(pos, line);
+  const SearchLimits limits = ParseGo(pos, line);
   // A GUI waits for its best move, also on a position that was refused.
   if (!PositionValid) {
     SendOutput("bestmove NULL\n");
     return;
   }
   StartPendingThreads();
-  SearchDriver(pos);
+  SearchDriver(pos, limits);
   RunKeptCommands(pos);
-}
-
-void InstallDriverHooks() {
-  ReportLinesHook = ReportLines;
-  ReportBestMoveHook = ReportBestMove;
-  ReadCommandHook = ReadCommandLine;
-  NewPositionReset = ResetSearchCarryOver;
 }

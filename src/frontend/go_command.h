@@ -10,7 +10,3 @@ struct Position;
 // "bestmove NULL" when the position was refused; commands kept while a finished search
 // waited for stop or ponderhit run after the best move.
 void GoCommand(Position* pos, const char* line);
-
-// Hands the front end's reports, command reader and search-state reset down to the search
-// driver and the position setup. Called once at start-up.
-void InstallDriverHooks();

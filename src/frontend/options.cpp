@@ -7,10 +7,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "board/blanks.h"
 #include "board/board_options.h"
 #include "eval/eval_options.h"
 #include "eval/material.h"
 #include "eval/weights.h"
+#include "frontend/line_builder.h"
 #include "frontend/report_options.h"
 #include "frontend/time_options.h"
 #include "platform/cpu_count.h"
@@ -156,21 +158,8 @@ void CopyBounded(char* buffer, size_t capacity, std::string_view value) {
   buffer[kept] = 0;
 }
 
-// Appends to a listing line; the names and values are short, so nothing is ever cut.
-struct LineBuilder {
-  char text[512];
-  size_t length = 0;
-  void Add(const char* format, ...) __attribute__((format(printf, 2, 3)));
-};
-
-void LineBuilder::Add(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int wrote = std::vsnprintf(text + length, sizeof(text) - length, format, args);
-  va_end(args);
-  if (wrote > 0) length += size_t(wrote);
-  if (length >= sizeof(text)) length = sizeof(text) - 1;
-}
+// A listing line: the names and values are short, so nothing is ever cut.
+using ListingLine = LineBuilder<512>;
 
 // The thread count starts as the processor count, and the listings say so.
 int32_t ListedDefault(const OptionRecord* o) {
@@ -201,7 +190,7 @@ void ListUci() {
   SendOutput("id copyright (c) the Tarnwick developers, free to use and to share\n");
   SendOutput("id dedication for everyone who plays through the night\n");
   for (const OptionRecord* o = Options; o->uciType != UciEndOfTable; ++o) {
-    LineBuilder line;
+    ListingLine line;
     line.Add("option name %s type %s", o->name, UciTypeNames[o->uciType]);
     switch (o->uciType) {
       case UciSpin: line.Add(" min %d max %d default %d", o->min, o->max, ListedDefault(o)); break;
@@ -225,7 +214,7 @@ void ListIci() {
   for (const char* category : Categories) SendOutput("sc %s\n", category);
   for (const OptionRecord* o = Options; o->uciType != UciEndOfTable; ++o) {
     if (o->iciType == IciNotListed) continue;
-    LineBuilder line;
+    ListingLine line;
     line.Add("opt %s %s %s", o->name, o->category, IciTypeNames[o->iciType]);
     if (o->iciType == IciSpin || o->iciType == IciBinary) {
       line.Add(" %d %d %d", o->min, o->max, ListedDefault(o));
@@ -243,11 +232,10 @@ void ListIci() {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsSpaceOrTab(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpaceOrTab(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -272,7 +260,7 @@ const OptionRecord* FindOption(std::string_view name) {
 // Decimal like atoi (blanks, a sign, digits up to the first other character), saturated.
 int64_t ParseDecimal(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsSpaceOrTab(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   int64_t value = 0;

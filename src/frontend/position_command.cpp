@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/attack_state.h"
+#include "board/blanks.h"
 #include "board/castling.h"
 #include "board/fen.h"
 #include "board/make.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int KeptRecords = 256;
 constexpr int RebaseAt = StateStackSize - 256;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 const char* SkipBlanks(const char* p) {
   while (IsBlank(*p)) ++p;

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/held_locks.h"
 #include "tables/memory.h"
 
 namespace {
-std::mutex ReleaseLock;
+CountedMutex ReleaseLock;
 std::atomic<bool> ReleaseInProgress{false};
 bool Released = false;
 std::mutex ExitLock;
@@ -17,7 +18,7 @@ std::mutex ExitLock;
 
 void ReleaseTables() {
   if (ReleaseInProgress.load()) return;
-  std::lock_guard<std::mutex> guard(ReleaseLock);
+  std::lock_guard<CountedMutex> guard(ReleaseLock);
   ReleaseInProgress = true;
   if (!Released) {
     ReleaseAllTables();

@@ -12,6 +12,7 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "frontend/line_builder.h"
 #include "frontend/mate_line.h"
 #include "frontend/principal_variation.h"
 #include "frontend/report_options.h"
@@ -20,10 +21,10 @@
 #include "platform/cpu_count.h"
 #include "platform/output.h"
 #include "platform/process_clock.h"
-#include "search/control.h"
 #include "search/root_results.h"
 #include "search/search.h"
 #include "search/search_options.h"
+#include "search/session.h"
 #include "smp/threads.h"
 #include "tables/tt.h"
 
@@ -35,50 +36,11 @@ int64_t NodesPerSecond(uint64_t nodes, int64_t millis) {
   return millis > 0 ? int64_t(nodes / uint64_t(millis)) * 1000 : 0;
 }
 
-// Appends formatted text to a line buffer, never past its end.
-struct LineBuilder {
-  char text[LineSize];
-  size_t used = 0;
-
-  void Add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    if (used >= sizeof text - 1) return;
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(text + used, sizeof text - used, format, args);
-    va_end(args);
-    if (n > 0) used = std::min(sizeof text - 1, used + size_t(n));
-  }
-};
-
 // The process's share of all processors over the search, in permille.
 int CpuLoad(int64_t cpuMillis, int64_t wallMillis) {
   if (wallMillis <= 0 || cpuMillis <= 0) return 0;
   const int64_t load = 1000 * cpuMillis / (wallMillis * MachineProcessorCount());
   return int(std::min<int64_t>(load, 1000));
-}
-
-// The pondering move: the PV hash's answer, or a short search when Ponder is on; it must
-// be legal in the position after the best move.
-Move PonderMove(Position* pos, Move best) {
-  Move reply = PVHashMove(pos->state->key);
-  if (Ponder && reply == NoMove) {
-    Evaluate(pos, -NoLazyBound, NoLazyBound, best, 10);
-    const bool inCheck = InCheck(pos);
-    for (int depth = 2; depth <= 10; depth += 2) {
-      if (pos->whiteToMove)
-        SearchPV<White>(pos, -32750, 32750, depth, inCheck);
-      else
-        SearchPV<Black>(pos, -32750, 32750, depth, inCheck);
-    }
-    reply = NextState(pos)->move;
-    ComputeAttacks(pos);
-  }
-  reply &= MoveIdentityMask;
-  if (reply == NoMove || !IsPseudoLegal(pos, reply)) return NoMove;
-  Make(pos, reply);
-  const bool legal = MoverKingSafe(pos);
-  Unmake(pos, reply);
-  return legal ? reply : NoMove;
 }
 
 }  // namespace
@@ -105,16 +67,23 @@ void ReportTime(Position* pos, int64_t elapsed) {
   const uint64_t hits = SearchTBHits(pos);
   const int64_t cpu = ProcessMillis() - SearchStartCpu;
   const int hashFull = DoHashFull ? HashFull(uint64_t(elapsed) + nodes + uint64_t(cpu)) : 0;
-  LastInfoTime = elapsed;
+  NoteInfoTime(elapsed);
   const int64_t millis = elapsed / 1000;
 
-  LineBuilder line;
+  LineBuilder<LineSize> line;
   line.Add("info time %" PRId64 " nodes %" PRIu64 " nps %" PRId64, millis, nodes,
            NodesPerSecond(nodes, millis));
   if (hashFull) line.Add(" hashfull %d", hashFull);
   if (hits) line.Add(" tbhits %" PRIu64, hits);
   line.Add(" cpuload %d\n", CpuLoad(cpu, millis));
   SendOutput("%s", line.text);
+}
+
+void ReportIterationDepth(int plies) { SendOutput("info depth %d\n", plies); }
+
+void ReportCurrentMove(Move move, int number) {
+  char text[8];
+  SendOutput("info currmove %s currmovenumber %d\n", MoveToText(move, text), number);
 }
 
 void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper) {
@@ -141,7 +110,7 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
     const char* bound = slot.score <= slot.lower   ? " upperbound"
                         : slot.score >= slot.upper ? " lowerbound"
                                                    : "";
-    LineBuilder line;
+    LineBuilder<LineSize> line;
     line.Add("info multipv %d time %" PRId64 " nodes %" PRIu64 " nps %" PRId64, i + 1, millis,
              nodes, nps);
     if (hits) line.Add(" tbhits %" PRIu64, hits);
@@ -159,8 +128,7 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
   }
 }
 
-void ReportBestMove(Position* pos) {
-  const Move best = RootBestMove & MoveIdentityMask;
+void ReportBestMove(Position* pos, Move best, Move ponder, uint64_t keyAfterBest) {
   if (best == NoMove) {
     // A root without a legal move still has a score: the GUI learns it is mate or stalemate.
     ComputeAttacks(pos);
@@ -168,11 +136,7 @@ void ReportBestMove(Position* pos) {
     SendOutput("bestmove NULL\n");
     return;
   }
-  Make(pos, best);
-  ComputeAttacks(pos);
-  if (SendHash) SendOutput("hash %lld\n", static_cast<long long>(pos->state->key));
-  const Move reply = PonderMove(pos, best);
-  Unmake(pos, best);
+  if (SendHash) SendOutput("hash %lld\n", static_cast<long long>(keyAfterBest));
   char bestText[8], replyText[8];
-  SendOutput("bestmove %s ponder %s\n", MoveToText(best, bestText), MoveToText(reply, replyText));
+  SendOutput("bestmove %s ponder %s\n", MoveToText(best, bestText), MoveToText(ponder, replyText));
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/types.h"
+
 struct Position;
 
 // Nodes and tablebase hits of the running or last search.
@@ -17,9 +19,17 @@ char* ScoreText(int score, char* buf);
 // The info time line; elapsed in microseconds since the search started.
 void ReportTime(Position* pos, int64_t elapsed);
 
+// "info depth n" at the start of an iteration (plies) and "info currmove" before a root
+// move is searched; the root search decides when.
+void ReportIterationDepth(int plies);
+void ReportCurrentMove(Move move, int number);
+
 // The info multipv lines. With one line (or while the MultiPV search is not the one
 // running) the line is RootBestMove with this score and window at RootDepth.
 void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper);
 
-// "bestmove <move> ponder <move>"; a missing move prints as NULL.
-void ReportBestMove(Position* pos);
+// "bestmove <move> ponder <move>", after "hash <key>" when SendHash is on; a missing move
+// prints as NULL. Without a best move, a root without a legal move also reports its score.
+// keyAfterBest: the position's key after the best move. Installed as Reports.bestMove;
+// the search side finds the pondering move (search/best_move.h).
+void ReportBestMove(Position* pos, Move best, Move ponder, uint64_t keyAfterBest);

@@ -11,16 +11,16 @@
 #include "eval/material.h"
 #include "eval/pawn_tables.h"
 #include "eval/pst.h"
-#include "frontend/go_command.h"
 #include "frontend/options.h"
-#include "smp/threads.h"
-#include "tablebase/binding.h"
-#include "tablebase/options.h"
+#include "frontend/wiring.h"
 #include "movegen/capture_score.h"
 #include "movegen/history.h"
 #include "platform/cpu.h"
 #include "platform/output.h"
-#include "search/control.h"
+#include "search/session.h"
+#include "smp/threads.h"
+#include "tablebase/binding.h"
+#include "tablebase/options.h"
 #include "tables/memory.h"
 
 Position RootPosition;
@@ -68,17 +68,9 @@ void Initialise(bool withBanner) {
   if (Initialised) return;
   Initialised = true;
 
-  // Lower layers call back up through these.
-  SlabInitialiser = DistributeSlab;
-  NewGameTableClear = ClearTablesForNewGame;
-  PeriodicCheckHook = PeriodicCheck;
-  InstallDriverHooks();
+  InstallUpcalls(DistributeSlab, ClearTablesForNewGame);
 
-  if (withBanner) {
-    PrintBanner();
-  } else {
-    SelectPopCount();
-  }
+  if (withBanner) PrintBanner();
   std::fflush(stdout);
 
   InitPositionStack(&RootPosition);
@@ -100,7 +92,7 @@ void Initialise(bool withBanner) {
   BindLibraryAtStartup();
   ResizeTripleCache(1);
 
-  InputBlocked = false;
+  ReopenInputWhenIdle();
 
   StartPosition(&RootPosition, true);
 

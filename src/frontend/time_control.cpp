@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/blanks.h"
 #include "board/board_options.h"
 #include "board/fen.h"
 #include "board/movetext.h"
@@ -12,10 +13,11 @@
 #include "frontend/reports.h"
 #include "frontend/time_options.h"
 #include "platform/clock.h"
-#include "search/control.h"
+#include "search/driver.h"
 #include "search/halt.h"
 #include "search/root_results.h"
 #include "search/search_options.h"
+#include "search/session.h"
 #include "smp/search_threads.h"
 #include "smp/threads.h"
 
@@ -25,7 +27,6 @@ namespace {
 // microsecond products of the budget stay far from overflow.
 constexpr int64_t MaxProtocolNumber = 1000000000000ll;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // One blank-delimited word of the command line.
 struct Word {
@@ -78,7 +79,7 @@ void EndRunningSearch(int depth) {
     if (depth == 0) StopAllThreads();
     return;
   }
-  if (SearchActive) throw SearchHaltSignal{};
+  if (SearchActive) ThrowSearchHalt();
 }
 
 // A depth, node count or mate limit, reached while pondering or analysing infinitely,
@@ -86,31 +87,22 @@ void EndRunningSearch(int depth) {
 // requires; otherwise it is an ordinary stop.
 void EndAtLimit(int depth) {
   if (!Pondering && !InfiniteSearch) {
-    HaltSearch(depth, 1);
+    HaltSearch(depth);
     return;
   }
-  InputBlocked = true;
+  HoldAtLimit();
   EndRunningSearch(depth);
 }
 
 bool MateLimitReached() {
   const int score = RootScore;
-  return MateLimit > 0 && score > MateReportThreshold && MateMoves(score) <= MateLimit;
+  return Limits.mateLimit > 0 && score > MateReportThreshold && MateMoves(score) <= Limits.mateLimit;
 }
 
 }  // namespace
 
-void ParseGo(Position* pos, const char* line) {
-  StopRequested = false;
-  InfiniteSearch = false;
-  Pondering = false;
-  SoftRecheck = false;
-  SearchMoves = 0;
-  DepthLimit = 255;
-  AbsoluteLimit = NoTimeLimit;
-  LastInfoTime = 0;
-  NodeLimit = 0;
-  MateLimit = 0;
+SearchLimits ParseGo(Position* pos, const char* line) {
+  SearchLimits limits;
   int64_t whiteTime = NoTimeLimit, blackTime = NoTimeLimit;
   int64_t whiteIncrement = 0, blackIncrement = 0, movesToGo = 0;
   int listed = 0;
@@ -127,49 +119,50 @@ void ParseGo(Position* pos, const char* line) {
         n = NumberOf(value);
         word = value;
       }
-      if (keyword.Is("depth")) DepthLimit = int32_t(n > 1 ? std::min<int64_t>(n, 100000) : 1);
-      else if (keyword.Is("movetime")) AbsoluteLimit = n > 1 ? 1000 * n : 1000;
+      if (keyword.Is("depth")) limits.depthLimit = int32_t(n > 1 ? std::min<int64_t>(n, 100000) : 1);
+      else if (keyword.Is("movetime")) limits.absoluteLimit = n > 1 ? 1000 * n : 1000;
       else if (keyword.Is("wtime")) whiteTime = 1000 * n;
       else if (keyword.Is("btime")) blackTime = 1000 * n;
       else if (keyword.Is("winc")) whiteIncrement = 1000 * n;
       else if (keyword.Is("binc")) blackIncrement = 1000 * n;
       else if (keyword.Is("movestogo")) movesToGo = n;
-      else if (keyword.Is("nodes")) NodeLimit = uint64_t(std::max<int64_t>(n, 0));
-      else if (keyword.Is("mate")) MateLimit = int32_t(std::clamp<int64_t>(n, 0, 1000));
+      else if (keyword.Is("nodes")) limits.nodeLimit = uint64_t(std::max<int64_t>(n, 0));
+      else if (keyword.Is("mate")) limits.mateLimit = int32_t(std::clamp<int64_t>(n, 0, 1000));
     } else if (word.Is("infinite")) {
-      InfiniteSearch = true;
+      limits.infinite = true;
     } else if (word.Is("ponder")) {
-      Pondering = true;
+      limits.ponder = true;
     } else if (word.Is("searchmoves")) {
-      SearchMoves = 1;
-    } else if (SearchMoves) {
+      limits.searchMoves = 1;
+    } else if (limits.searchMoves) {
       // Words that cannot name a move are passed over: they could match no root move.
       if (listed < MaxSearchMoves && word.length >= 4 && IsMoveText(word.text)) {
         char text[6] = {word.text[0], word.text[1], word.text[2], word.text[3],
                         word.length == 5 ? word.text[4] : char(0), 0};
-        SearchMoveList[listed++] = TextToMove(pos, text);
+        limits.searchMoveList[listed++] = TextToMove(pos, text);
       }
     } else {
       FatalInput("go string: %.*s\n", int(word.length), word.text);
     }
   }
 
-  EasyLimit = BattleLimit = OrdinaryLimit = NoTimeLimit;
   const bool white = pos->whiteToMove;
   int64_t own = white ? whiteTime : blackTime;
   const int64_t opponent = white ? blackTime : whiteTime;
   const int64_t increment = white ? whiteIncrement : blackIncrement;
   if (own == NoTimeLimit) {
-    NoClock = 1;
+    limits.noClock = 1;
   } else {
     if (own < 0) own = 0;
-    TimeBudget(own, opponent, increment, movesToGo);
-    NoClock = 0;
+    TimeBudget(own, opponent, increment, movesToGo, LastSearch(), &limits);
+    limits.noClock = 0;
   }
-  if (SearchMoves) SearchMoveList[listed] = NoMove;
+  if (limits.searchMoves) limits.searchMoveList[listed] = NoMove;
+  return limits;
 }
 
-void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesToGo) {
+void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesToGo,
+                const PreviousSearch& previous, SearchLimits* limits) {
   const int64_t T = own, O = opponent, I = increment;
   int64_t desired;
   if (movesToGo > 0) {
@@ -177,16 +170,16 @@ void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesT
     desired = I + T / m;
     int64_t absolute = T * m / (4 * m - 3) - std::min<int64_t>(T / 10, 1000000);
     if (m == 1) absolute -= std::min<int64_t>(absolute / 10, 1000000);
-    AbsoluteLimit = std::max<int64_t>(absolute, 1000);
+    limits->absoluteLimit = std::max<int64_t>(absolute, 1000);
   } else {
-    AbsoluteLimit = std::max<int64_t>(T * TimeAbsolutePercent / 100 - 10000, 1000);
+    limits->absoluteLimit = std::max<int64_t>(T * TimeAbsolutePercent / 100 - 10000, 1000);
     desired = I + T * TimeDesiredMillis / 1000;
   }
 
   // Leaving the book: more time for the first searches of a game. The first search after
   // a new game counts as 0, not as the count the previous game left.
   const int64_t book = TimeBookExitMoves;
-  const int64_t searches = NewGameFlag ? 0 : SearchesSinceNewGame;
+  const int64_t searches = previous.searchesSinceNewGame;
   if (searches < book) desired += desired * (book - searches) / book;
 
   if (TimeImitateOpponent && movesToGo <= 0) {
@@ -197,8 +190,8 @@ void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesT
       desired -= (desired * (int64_t(1024 / x) - 1024)) >> 12;
   }
 
-  if (RootDepth != 0) {
-    const int s = RootScore;
+  if (previous.depth != 0) {
+    const int s = previous.score;
     if (TimeMoreWhenLosing && desired > 1000000) {
       if (s >= -50 && s <= -26) desired += desired / 8;
       else if (s >= -75 && s <= -51) desired += desired / 4;
@@ -211,10 +204,10 @@ void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesT
     }
   }
 
-  desired = std::max<int64_t>(std::min<int64_t>(desired, AbsoluteLimit), 1000);
-  EasyLimit = desired * (Ponder ? TimeEasyFactorPonder : TimeEasyFactor) / 100;
-  BattleLimit = desired * TimeBattleFactor / 100;
-  OrdinaryLimit = desired * TimeOrdinaryFactor / 100;
+  desired = std::max<int64_t>(std::min<int64_t>(desired, limits->absoluteLimit), 1000);
+  limits->easyLimit = desired * (Ponder ? TimeEasyFactorPonder : TimeEasyFactor) / 100;
+  limits->battleLimit = desired * TimeBattleFactor / 100;
+  limits->ordinaryLimit = desired * TimeOrdinaryFactor / 100;
 }
 
 void PeriodicCheck(Position* pos, int depth) {
@@ -223,7 +216,7 @@ void PeriodicCheck(Position* pos, int depth) {
     // Without StopRequested a limit halted the threads and the best move waits for the
     // stop or ponderhit.
     if (StopRequested)
-      HaltSearch(depth, 1);
+      HaltSearch(depth);
     else if (depth == 0)
       StopAllThreads();
     return;
@@ -231,21 +224,21 @@ void PeriodicCheck(Position* pos, int depth) {
   if (InputBlocked || !SearchActive) return;
   const int64_t elapsed = NowMicros() - SearchStartTime;
 
-  if (depth > 0 && depth >= DepthLimit) return EndAtLimit(depth);
-  if (NodeLimit && SearchNodes(pos) >= NodeLimit) return EndAtLimit(depth);
+  if (depth > 0 && depth >= Limits.depthLimit) return EndAtLimit(depth);
+  if (Limits.nodeLimit && SearchNodes(pos) >= Limits.nodeLimit) return EndAtLimit(depth);
   if (depth > 0 && MateLimitReached()) return EndAtLimit(depth);
 
   if (elapsed - LastInfoTime > 1000000) ReportTime(pos, elapsed);
 
   // No time test at the end of the first seven iterations.
   if (!Pondering && !InfiniteSearch && !(depth >= 1 && depth <= 7)) {
-    if (elapsed > AbsoluteLimit) return HaltSearch(depth, 1);
+    if (elapsed > AbsoluteLimit) return HaltSearch(depth);
     if (depth > 0 || SoftRecheck) {
-      SoftRecheck = false;
-      if (!IterationBadScore && elapsed >= BattleLimit) return HaltSearch(depth, 2);
-      if (RootEasy && elapsed >= EasyLimit) return HaltSearch(depth, 3);
-      if (!IterationNewBest && !IterationBadScore && elapsed >= OrdinaryLimit)
-        return HaltSearch(depth, 4);
+      ConsumeSoftRecheck();
+      if (!IterationBadScore && elapsed >= Limits.battleLimit) return HaltSearch(depth);
+      if (RootEasy && elapsed >= Limits.easyLimit) return HaltSearch(depth);
+      if (!IterationNewBest && !IterationBadScore && elapsed >= Limits.ordinaryLimit)
+        return HaltSearch(depth);
     }
   }
 
@@ -258,19 +251,12 @@ void PeriodicCheck(Position* pos, int depth) {
   }
 }
 
-void HaltSearch(int depth, int reason) {
-  StopRequested = true;
-  Pondering = false;
-  InfiniteSearch = false;
-  InputBlocked = true;
+void HaltSearch(int depth) {
+  RequestStop();
   EndRunningSearch(depth);
 }
 
 void Ponderhit() {
   if (!Pondering) return;
-  PonderhitSeen = true;
-  SoftRecheck = true;
-  Pondering = false;
-  // The hard limit counts from the ponderhit; the soft limits include the pondering time.
-  AbsoluteLimit = AbsoluteLimit + (NowMicros() - SearchStartTime);
+  SwitchPonderToClock(NowMicros() - SearchStartTime);
 }

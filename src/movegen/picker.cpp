@@ -8,23 +8,15 @@
 #include "board/child_prefetch.h"
 #include "board/side.h"
 #include "movegen/see.h"
+#include "movegen/take_greatest.h"
 
 namespace {
 
-// Selection step: the largest word from index on is returned and index moves past it.
-// Smaller words met on the way take the slots the larger ones leave.
+// The largest word from index on; index moves past it.
 Move TakeBest(MovePicker* mp) {
-  Move* slot = mp->moves + mp->index;
-  Move best = *slot;
-  if (best == NoMove) return NoMove;
-  for (Move* p = slot + 1; *p; ++p) {
-    if (*p > best) {
-      const Move larger = *p;
-      *p = best;
-      best = larger;
-    }
-  }
-  ++mp->index;
+  Move* cursor = mp->moves + mp->index;
+  const Move best = TakeGreatest(cursor);
+  mp->index = uint32_t(cursor - mp->moves);
   return best;
 }
 

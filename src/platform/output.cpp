@@ -3,12 +3,14 @@
 #include <cstdarg>
 #include <mutex>
 
+#include "platform/held_locks.h"
+
 namespace {
-std::mutex OutputLock;
+CountedMutex OutputLock;
 }
 
 void SendOutput(const char* format, ...) {
-  std::lock_guard<std::mutex> guard(OutputLock);
+  std::lock_guard<CountedMutex> guard(OutputLock);
   va_list args;
   va_start(args, format);
   std::vfprintf(stdout, format, args);

@@ -7,26 +7,20 @@
 #include "board/fen.h"
 #include "board/make.h"
 #include "board/position.h"
+#include "board/upcalls.h"
 #include "eval/tablebase_hook.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "platform/process_clock.h"
-#include "search/control.h"
-#include "search/driver_hooks.h"
+#include "search/best_move.h"
 #include "search/halt.h"
 #include "search/root.h"
 #include "search/root_results.h"
-#include "search/root_shared.h"
 #include "search/search.h"
 #include "search/search_options.h"
+#include "search/session.h"
 #include "search/tb_root.h"
 #include "tables/tt.h"
-
-void (*ReportLinesHook)(Position*, int64_t, int, int, int) = nullptr;
-void (*ReportBestMoveHook)(Position*) = nullptr;
-void (*ReadCommandHook)(Position*) = nullptr;
-Position* (*ThreadSearchStartHook)(Position*) = nullptr;
-void (*ThreadSearchEndHook)() = nullptr;
 
 namespace {
 
@@ -37,7 +31,7 @@ constexpr int KeyHistoryReach = 110;
 constexpr int RebasedRecords = 256;
 
 void StampAge(Position* pos) {
-  if (FixedAgeAnalysis && NoClock)
+  if (FixedAgeAnalysis && Limits.noClock)
     TTAge = 0;
   else
     AdvanceTTAge();
@@ -68,16 +62,16 @@ void UnwindToRoot(Position* pos) {
 
 // A finished ponder or infinite search waits for stop (or ponderhit) before its best move.
 void HoldBestMove(Position* pos) {
-  if (!ReadCommandHook) return;
+  if (!Installed(ReadCommandHook)) return;
   if (InfiniteSearch && !StopRequested) {
-    HoldingBestMove = true;
+    EnterHolding();
     while (!StopRequested) ReadCommandHook(pos);
   }
   if (Pondering && !StopRequested && !PonderhitSeen) {
-    HoldingBestMove = true;
+    EnterHolding();
     while (!StopRequested && !PonderhitSeen) ReadCommandHook(pos);
   }
-  HoldingBestMove = false;
+  LeaveHolding();
 }
 
 // The newest positions before the root, for the reports' repetition test.
@@ -88,6 +82,10 @@ void KeepGameKeys(const uint64_t* keys, int count) {
 }
 
 }  // namespace
+
+PreviousSearch LastSearch() {
+  return {RootDepth, RootScore, NewGameFlag ? 0 : SearchesSinceNewGame};
+}
 
 void ResetSearchCarryOver() {
   PrevSearchDepth = 1000;
@@ -128,18 +126,17 @@ void RebaseStateStack(Position* pos) {
   pos->height = 0;
 }
 
-void SearchDriver(Position* pos) {
-  SearchIdle = false;
-  InputBlocked = false;
+void SearchDriver(Position* pos, const SearchLimits& limits) {
+  StartSession(limits);
+  BeginSearch();
   if (NewGameFlag)
     SearchesSinceNewGame = 0;
   else
     ++SearchesSinceNewGame;
   NewGameFlag = 0;
 
-  SearchStartTime = NowMicros();
+  StartSearchClock(NowMicros());
   SearchStartCpu = ProcessMillis();
-  PonderhitSeen = false;
   pos->nodes = 0;
   pos->stop = 0;
   PollCounter = 0;
@@ -152,39 +149,36 @@ void SearchDriver(Position* pos) {
   SearchHalted = false;
   MultiPVSearchRunning = false;
 
-  RebuildKeyHistory(pos, NoClock);
+  RebuildKeyHistory(pos, Limits.noClock);
   RebaseStateStack(pos);
   StampAge(pos);
 
   SearchTBProbing = 1;
-  InputBlocked = true;
-  TablebaseSearchStart();
-  if (!TBRootCheck(pos)) {
-    InputBlocked = false;
-    TablebaseLoaderSwitch(Pondering);
+  EnterPreparing();
+  if (Installed(TablebaseSearchStartHook)) TablebaseSearchStartHook();
+  if (!(Installed(TablebaseRootHook) && TablebaseRootHook(pos))) {
+    if (Installed(TablebaseLoaderSwitchHook)) TablebaseLoaderSwitchHook(Pondering);
     PrevIterationScore = -MateValue;
     RootEasy = false;
-    SearchActive = true;
+    EnterIterating();
     pos->tbHits = 0;
     // The parallel search runs on a copy of the root in its own records.
-    Position* searching = RuzivurMode && ThreadSearchStartHook ? ThreadSearchStartHook(pos) : pos;
+    Position* searching = RuzivurMode && Installed(ThreadSearchStartHook) ? ThreadSearchStartHook(pos) : pos;
     SearchRoot(searching);
 
-    InputBlocked = true;
+    EnterFinishing();
     if (searching != pos) ThreadSearchEndHook();
-    SearchActive = false;
     PrevSearchDepth = RootDepth;
     if (searching == pos) UnwindToRoot(pos);
     ReportRoot(pos, -32767, RootScore, 32767);
   }
 
-  InputBlocked = false;
+  OpenInputForHold();
   HoldBestMove(pos);
 
-  InputBlocked = true;
-  if (ReportBestMoveHook) ReportBestMoveHook(pos);
-  InputBlocked = false;
-  SearchIdle = true;
+  EnterReporting();
+  AnnounceBestMove(pos);
+  EnterIdle();
   if (NewGamePending) StartPosition(pos, true);
   if (WaiterPresent) {
     SendOutput("complete-search\n");

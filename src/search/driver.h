@@ -1,11 +1,23 @@
 // The search driver: one go, from the root preparation to the best-move line.
 #pragma once
 
-struct Position;
+#include <cstdint>
 
-// Runs one search on the root position with the limits ParseGo set and prints the best
-// move (after the hold of a ponder or infinite search). Returns after the best-move line.
-void SearchDriver(Position* pos);
+struct Position;
+struct SearchLimits;
+
+// Runs one search on the root position with the limits of its go command and prints the
+// best move (after the hold of a ponder or infinite search). Returns after the best-move line.
+void SearchDriver(Position* pos, const SearchLimits& limits);
+
+// What the time budget takes from the search before: its depth (0: none) and score, and
+// the searches since the new game (0 for the first search of a game).
+struct PreviousSearch {
+  int depth;
+  int score;
+  int64_t searchesSinceNewGame;
+};
+PreviousSearch LastSearch();
 
 // What the driver carries from one search to the next goes back to its new-game state.
 // Installed as the position setup's NewPositionReset.

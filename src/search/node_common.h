@@ -23,10 +23,11 @@
 #include "movegen/history_update.h"
 #include "movegen/picker.h"
 #include "movegen/see.h"
-#include "search/control.h"
+#include "movegen/take_greatest.h"
 #include "search/root_results.h"
 #include "search/search.h"
 #include "search/search_options.h"
+#include "search/session.h"
 #include "search/split_hook.h"
 #include "tables/tt.h"
 
@@ -329,7 +330,7 @@ inline bool ProbePVNode(Position* pos, uint64_t key, int alpha, int beta, int de
                         Move* hashMove, int* deepest, int* value) {
   TTEntry* e = TTBucket(key);
   const uint32_t check = TTCheck(key);
-  const bool exactCuts = !(NoClock && TryPVinAnalysis);
+  const bool exactCuts = !(Limits.noClock && TryPVinAnalysis);
   Move hash = NoMove;
   int hashDepth = -1;
   int dMax = 0;
@@ -404,22 +405,6 @@ inline bool ProbeQuiescence(Position* pos, int alpha, int beta, Move* hashMove, 
 }
 
 // ---- Move lists ------------------------------------------------------------------
-
-// Selection step over a 0-terminated list: returns the greatest word from *cursor on
-// and moves the cursor past it (smaller words take the slots larger ones leave).
-inline Move TakeGreatest(Move*& cursor) {
-  Move best = *cursor;
-  if (best == NoMove) return NoMove;
-  for (Move* p = cursor + 1; *p; ++p) {
-    if (*p > best) {
-      const Move larger = *p;
-      *p = best;
-      best = larger;
-    }
-  }
-  ++cursor;
-  return best;
-}
 
 // Raises the score bits of the hash move's word in list so that it comes first.
 inline void PromoteHashMove(Move* list, Move hash, Move scoreBits) {

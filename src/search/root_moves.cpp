@@ -6,11 +6,12 @@
 #include "board/attack_state.h"
 #include "board/make.h"
 #include "board/side.h"
+#include "board/upcalls.h"
 #include "eval/tablebase_hook.h"
 #include "movegen/gen.h"
 #include "movegen/picker.h"
-#include "search/control.h"
 #include "search/root_results.h"
+#include "search/session.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int TablebaseMen(const Position* pos) {
 }
 
 bool Listed(Move m) {
-  for (const Move* p = SearchMoveList; *p; ++p)
+  for (const Move* p = Limits.searchMoveList; *p; ++p)
     if (SameMove(*p, m)) return true;
   return false;
 }
@@ -108,7 +109,7 @@ int BuildRootMoves(Position* pos, const Move* legal, int count, Move hashMove, b
     kept = count;
   }
   moves[kept] = NoMove;
-  if (!onlyListed && TriplesLoaded && TripleProbeHook && TablebaseMen(pos) <= MaxTriplePieces)
+  if (!onlyListed && TriplesLoaded && Installed(TripleProbeHook) && TablebaseMen(pos) <= MaxTriplePieces)
     kept = TablebaseFilter(pos, moves, kept);
 
   for (int i = 0; i < kept; ++i) moves[i] = OrderingWord(pos, moves[i], hashMove);

@@ -4,14 +4,13 @@
 
 #include "board/make.h"
 #include "eval/evaluate.h"
-#include "search/control.h"
 #include "search/node_common.h"
 #include "search/root.h"
 #include "search/root_moves.h"
 #include "search/root_results.h"
-#include "search/root_shared.h"
 #include "search/search.h"
 #include "search/search_options.h"
+#include "search/session.h"
 #include "tables/tt.h"
 
 namespace {
@@ -153,7 +152,7 @@ int MultiPVRootSearch(Position* pos, int depth) {
     } else {
       // A move that must beat the weakest wanted line.
       const int u = floorScore;
-      if (childDepth >= ProbeMinDepth && NoClock && PassesProbes<Us>(pos, u, childDepth, check)) {
+      if (childDepth >= ProbeMinDepth && Limits.noClock && PassesProbes<Us>(pos, u, childDepth, check)) {
         v = u + 1;
       } else {
         v = -SearchAsCut<~Us>(pos, -u, childDepth, check);
@@ -191,7 +190,7 @@ int MultiPVRootSearch(Position* pos, int depth) {
   PublishLines(nullptr, count);
   RootDepth = depth;
   if (CurrentCount == 0) return floorScore;
-  if (!(NoClock && SearchMoves))
+  if (!(Limits.noClock && Limits.searchMoves))
     StoreExact(key, Current[0].move, depth, Current[0].score, TTExact, age);
   ReportRoot(pos, -MateValue, Current[0].score, MateValue);
   return Current[0].score;

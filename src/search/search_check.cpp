@@ -40,6 +40,7 @@ int InCheckNode(Position* pos, int beta, int depth, Move excluded) {
   int mc = 0;
   int pruned = 0;
 
+  // Two rounds: the hash move alone, then every other evasion.
   Move list[MaxMoves + 1];
   for (int round = 0; round < 2; ++round) {
     const bool hashRound = round == 0;
@@ -60,6 +61,7 @@ int InCheckNode(Position* pos, int beta, int depth, Move excluded) {
         ++mc;
         continue;
       }
+      // Near the horizon an interposition that loses material is skipped.
       if (K == CheckNode::Low && !hashRound && (m & InterpositionBit) && beta > MateThreshold &&
           !SeeSafe<Us>(pos, m)) {
         ++pruned;
@@ -72,6 +74,8 @@ int InCheckNode(Position* pos, int beta, int depth, Move excluded) {
         UnmakeColor<Us>(pos, m);
         continue;
       }
+      // The child: a check is answered by the in-check node; the cut node reduces its
+      // later evasions and extends a singular hash move.
       const PlyState* c = pos->state;
       const bool check = GivesCheck<Us>(pos);
       int v;
@@ -115,6 +119,7 @@ int InCheckNode(Position* pos, int beta, int depth, Move excluded) {
       UnmakeColor<Us>(pos, m);
       if (Stopped(pos)) return 0;
 
+      // Fail high: into the table.
       if (v >= beta) {
         if (K == CheckNode::All)
           StoreLowerAll(key, m, storeDepth, v, s->age);

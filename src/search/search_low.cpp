@@ -11,6 +11,7 @@ int SearchLow(Position* pos, int beta, int depth) {
   Move hash = NoMove;
   if (ProbeZeroWindow<LowProbe>(pos, s->key, beta, depth, PieceBit<Us>(s), &hash, &value)) return value;
 
+  // Static cutoff: far enough above beta, the evaluation stands.
   const int eval = s->eval;
   if (eval - 10 * depth - 70 >= beta && beta >= -10000) return eval;
   int best = std::min(beta - 1, eval);
@@ -23,6 +24,8 @@ int SearchLow(Position* pos, int beta, int depth) {
     if (NullMoveCutoff(pos, beta, depth, hash, s->key, child, verify, &value)) return value;
   }
 
+  // Below beta only captures of enough material and checks are tried; the value already
+  // counts the material the skipped captures could win.
   MovePicker mp;
   bool normalMode = false;
   if (eval + 8 * depth + 50 < beta) {
@@ -51,11 +54,13 @@ int SearchLow(Position* pos, int beta, int depth) {
   const bool pieces = HasPieces<Us>(pos);
   int mc = 0;
   while (const Move m = NextMove<Us>(pos, &mp)) {
+    // A move back to a position of the game scores a draw.
     if (beta > 0 && IsReversal(pos, m)) {
       best = std::max(best, 0);
       ++mc;
       continue;
     }
+    // Late quiet moves whose gain cannot reach beta are pruned.
     const int from = MoveFrom(m);
     const bool discovery = discoverers & Bit(from);
     if (mc >= depth && mp.stage == StageQuiet && !(m & UnprunableBits) && !discovery && pieces &&
@@ -63,6 +68,8 @@ int SearchLow(Position* pos, int beta, int depth) {
       ++mc;
       continue;
     }
+    // Only moves that may matter are searched: king moves, captures, discoveries, the
+    // hash move and moves that lose no material.
     const bool capture = pos->board[MoveTo(m)] != NoPiece;
     const bool selected = pos->board[from] == S::King || (capture && (depth > 5 || (m & CaptureClassMask))) ||
                           discovery || MoveKindOf(m) == KindEnPassant || (hash && SameMove(m, hash)) ||
@@ -87,6 +94,7 @@ int SearchLow(Position* pos, int beta, int depth) {
     } else if (GivesCheck<Us>(pos)) {
       v = -SearchLowCheck<Them>(pos, 1 - beta, depth - 1);
     } else {
+      // Futility: a late move whose position stays below beta is not searched.
       if (mc >= depth && 2 * depth - c->eval < beta + mc) {
         UnmakeColor<Us>(pos, m);
         ++mc;
@@ -98,6 +106,7 @@ int SearchLow(Position* pos, int beta, int depth) {
     if (Stopped(pos)) return 0;
     ++mc;
 
+    // Fail high: the move is remembered in the history, the killers and the table.
     if (v >= beta) {
       if (quiet) RecordSuccess(pos, m, depth);
       StoreLower(s->key, m, depth, v, 0, s->age);

@@ -70,6 +70,8 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
     StartNormalPicker(&mp, hash);
   }
 
+  // Singular extension: the hash move is extended when every other move fails low
+  // against a bound a little below alpha.
   if (depth >= 16 && hash && replyExtension < 2 && IsPseudoLegal<Us>(pos, hash)) {
     const int rd = depth - std::min(depth / 2, 12);
     auto exclude = [&](int bound) {
@@ -93,6 +95,7 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
   bool splitTried = false;
 
   for (;;) {
+    // Split: once a value is known, the remaining moves go to idle threads.
     if (!splitTried && RuzivurMode && !inCheck && depth >= MinSplitDepth && best != NoValueYet && SplitPossible()) {
       splitTried = !RetryRefusedSplit;
       int v;
@@ -105,6 +108,7 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
     }
     const Move m = NextMove<Us>(pos, &mp);
     if (!m) break;
+    // A move back to a position of the game scores a draw.
     if (alpha > 0 && IsReversal(pos, m)) {
       best = std::max(best, 0);
       ++mc;
@@ -121,6 +125,8 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
       UnmakeColor<Us>(pos, m);
       continue;
     }
+    // Extension and reduction of this move; the hash move and the first move also take
+    // the single-reply or singular extension.
     const PlyState* c = pos->state;
     const bool check = GivesCheck<Us>(pos);
     int e = PVMoveExtension<Us>(pos, m, safe, capture, inCheck, check);
@@ -128,6 +134,8 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
     if (isHash || !searchedAny) e = std::max(e, replyExtension);
     const int d = depth + e - r - 2;
 
+    // The hash move gets the full window; the others a zero window first, and the full
+    // window at full depth when they beat alpha.
     int v;
     if (c->evalExact) {
       v = -c->eval;
@@ -143,6 +151,7 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
     searchedAny = true;
     if (!isHash) replyExtension = 0;
 
+    // A new best move raises alpha and goes to the table; beta cuts off.
     if (v <= alpha && quiet && eval > alpha - 50) HistoryFailure(pos, m, depth);
     if (v > best) {
       best = v;
@@ -158,6 +167,7 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
     }
   }
 
+  // No legal move: mate or stalemate.
   SetBestMoveSlot(pos, bestMove);
   if (best == NoValueYet) {
     const int terminal = inCheck ? MatedScore(pos->height) : 0;

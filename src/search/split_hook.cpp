@@ -1,4 +1,3 @@
 #include "search/split_hook.h"
 
 Relaxed<uint64_t> IdleMask{0};
-SplitFunction SplitHook = nullptr;

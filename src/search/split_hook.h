@@ -6,9 +6,8 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/upcalls.h"
 #include "platform/relaxed.h"
-
-struct MovePicker;
 
 // Node kinds of a split.
 enum SplitKind : int { SplitPVNode = 1, SplitAllNode = 2, SplitCutNode = 3 };
@@ -17,12 +16,7 @@ enum SplitKind : int { SplitPVNode = 1, SplitAllNode = 2, SplitCutNode = 3 };
 // under its lock, read here without it: a stale value only delays or cancels a split.
 extern Relaxed<uint64_t> IdleMask;
 
-// Searches the node's remaining moves, taken from its picker, with the idle threads.
-// True when it did; *value is then the node's result. Null: single-threaded.
-// moveCount: the moves the node has searched so far; width: a PV node's window on entry.
-using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, int beta, int alpha,
-                               int kind, int moveCount, int width, int* value);
-extern SplitFunction SplitHook;
+// The split itself is SplitHook (board/upcalls.h).
 
 // Half plies left from which a node may split: PV and all nodes, and cut nodes.
 constexpr int MinSplitDepth = 14;
@@ -30,4 +24,4 @@ constexpr int MinCutSplitDepth = 16;
 // A node whose split was refused (no thread free after all) tries again at its next move.
 constexpr bool RetryRefusedSplit = true;
 
-inline bool SplitPossible() { return SplitHook != nullptr && uint64_t(IdleMask) != 0; }
+inline bool SplitPossible() { return Installed(SplitHook) && uint64_t(IdleMask) != 0; }

@@ -1,10 +1,13 @@
 // A lock for the parallel search's short critical sections: a waiter spins with a pause
 // instead of sleeping in the kernel, since the holder lets go within microseconds and a
-// sleeping waiter would take far longer to wake. Usable with std::lock_guard.
+// sleeping waiter would take far longer to wake. Usable with std::lock_guard. Debug builds
+// count it among the thread's held locks (platform/held_locks.h).
 #pragma once
 
 #include <atomic>
 #include <thread>
+
+#include "platform/held_locks.h"
 
 class SpinLock {
  public:
@@ -16,9 +19,17 @@ class SpinLock {
         if (spins >= YieldAfterSpins) std::this_thread::yield();
       }
     }
+    NoteLockTaken();
   }
-  bool try_lock() { return !taken_.load(std::memory_order_relaxed) && !taken_.exchange(true, std::memory_order_acquire); }
-  void unlock() { taken_.store(false, std::memory_order_release); }
+  bool try_lock() {
+    if (taken_.load(std::memory_order_relaxed) || taken_.exchange(true, std::memory_order_acquire)) return false;
+    NoteLockTaken();
+    return true;
+  }
+  void unlock() {
+    NoteLockReleased();
+    taken_.store(false, std::memory_order_release);
+  }
 
  private:
   static constexpr int YieldAfterSpins = 2000;

@@ -157,7 +157,7 @@ void StopRecordTree(Position* r) {
   // are ever held together, as records swap the parent and child roles from split to split.
   Position* children[MaxSearchThreads];
   {
-    std::lock_guard<std::mutex> guard(r->lock);
+    std::lock_guard<CountedMutex> guard(r->lock);
     r->stop = 1;
     std::copy(std::begin(r->children), std::end(r->children), children);
   }
@@ -187,7 +187,7 @@ void PropagateCutoff(Position* r, Move m, SplitPoint* p) {
   Position* owner = r->parent;
   Position* others[MaxSearchThreads];
   {
-    std::lock_guard<std::mutex> ownerGuard(owner->lock);
+    std::lock_guard<CountedMutex> ownerGuard(owner->lock);
     std::copy(std::begin(owner->children), std::end(owner->children), others);
   }
   for (Position* child : others)

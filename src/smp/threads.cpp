@@ -5,7 +5,6 @@
 #include "board/board_options.h"
 #include "platform/clock.h"
 #include "platform/cpu_count.h"
-#include "search/driver_hooks.h"
 #include "search/root_results.h"
 #include "search/split_hook.h"
 #include "smp/native_thread.h"
@@ -46,12 +45,12 @@ void* WorkerMain(void* argument) {
   return nullptr;
 }
 
+}  // namespace
+
 Position* StartThreadSearch(Position* root) {
   PrepareThreadSearch(root);
   return ThreadSearchRecord();
 }
-
-}  // namespace
 
 void InitThreadRecords() {
   RuzivurMode = 0;  // start-up turns it on once the threads run
@@ -72,9 +71,6 @@ void InitThreadRecords() {
   }
   FreeSplitPoints();
   IdleRecord.childCount = IdleRecordChildren;
-  SplitHook = Split;
-  ThreadSearchStartHook = StartThreadSearch;
-  ThreadSearchEndHook = EndThreadSearch;
 }
 
 bool DeferFirstThreadStart = false;

@@ -29,6 +29,9 @@ extern std::atomic<uint8_t> ThreadExit[MaxSearchThreads];
 // between records. Lock order: SplitLock, then a split point's lock or a record's lock,
 // and a record's lock before the locks of its split copies.
 extern SpinLock SplitLock;
+// Hands the root to the search threads and returns the record the driver searches on
+// (installed as ThreadSearchStartHook; EndThreadSearch is the end).
+Position* StartThreadSearch(Position* root);
 // A multi-threaded search is running: set by PrepareThreadSearch, cleared by
 // EndThreadSearch when the root search has returned.
 extern std::atomic<bool> ThreadsSearching;

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "board/make.h"
-#include "search/control.h"
+#include "search/session.h"
 #include "smp/native_thread.h"
 #include "smp/threads.h"
 
@@ -38,11 +38,11 @@ void* TimerMain(void*) {
   for (;;) {
     // Parked: the driver waits for this thread (WaiterPresent) until the previous search
     // is idle. A new search or the exit also ends the wait.
-    WaiterPresent = true;
+    MarkWaiter(true);
     while (!SearchIdle && Timer.phase != TimerPhase::Armed && !Timer.exitRequested)
       Timer.wake.wait_for(lock, Tick);
-    if (SearchIdle) InputBlocked = false;
-    WaiterPresent = false;
+    ReopenInputWhenIdle();
+    MarkWaiter(false);
     Timer.ready = true;
     Timer.wake.notify_all();
     Timer.wake.wait(lock, [] { return Timer.phase == TimerPhase::Armed || Timer.exitRequested; });
@@ -57,11 +57,11 @@ void* TimerMain(void*) {
     Timer.wake.notify_all();
 
     while (ThreadsSearching.load() && !Timer.exitRequested) {
-      WaiterPresent = true;
+      MarkWaiter(true);
       Timer.wake.wait_for(lock, Tick);
       if (!ThreadsSearching.load() || Timer.exitRequested) break;
       lock.unlock();
-      if (PeriodicCheckHook) PeriodicCheckHook(root, 0);
+      if (Installed(PeriodicCheckHook)) PeriodicCheckHook(root, 0);
       lock.lock();
     }
     if (Timer.phase == TimerPhase::Running) Timer.phase = TimerPhase::Parked;

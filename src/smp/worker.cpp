@@ -104,7 +104,7 @@ void WorkerLoop(Position* w, int t) {
       std::lock_guard<SpinLock> guard(SplitLock);
       Position* parent = r->parent;
       {
-        std::lock_guard<std::mutex> parentGuard(parent->lock);
+        std::lock_guard<CountedMutex> parentGuard(parent->lock);
         // This copy is the parent's child for thread t until here.
         assert(parent->childCount.load() > 0 && parent->children[t] == r && WorkRecord[t].load() == r);
         if (parent->childCount.fetch_sub(1) == 1) ThreadEvent[parent->threadIndex].Set();

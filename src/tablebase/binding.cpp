@@ -78,7 +78,6 @@ void UnbindLibrary() {
 }
 
 void BindLibraryAtStartup() {
-  TripleProbeHook = TripleProbe;
   PrintUnlocked("YorvexBaseLib Dynamic_Link\n");
   // Beside the binary, not in whatever folder the engine was started from.
   char folder[PATH_MAX] = ".";

@@ -43,7 +43,8 @@ int32_t TripleBaseCacheHandler(int32_t megabytes);
 int32_t LibraryFolderHandler(int32_t value);
 int32_t LoadOnWeakProbeHandler(int32_t value);
 
-// The search driver's two calls: when a search starts, MaxTriplePieces from the
+// The search driver's two calls (TablebaseSearchStartHook, TablebaseLoaderSwitchHook):
+// when a search starts, MaxTriplePieces from the
 // library; once the root checks let the search go ahead, the background loader
 // paused for a ponder search when it may not run then, else let run.
 void TablebaseSearchStart();

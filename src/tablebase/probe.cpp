@@ -4,9 +4,7 @@
 #include "tablebase/binding.h"
 #include "tablebase/probe_record.h"
 
-uint8_t TriplesLoaded = 0;
 uint8_t TotalsLoaded = 0;
-int32_t MaxTriplePieces = 0;
 
 namespace {
 

@@ -7,13 +7,11 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "eval/tablebase_hook.h"
 
-// Set while the bases of each kind are in use; the probes run only then.
-extern uint8_t TriplesLoaded;
+// Set while the bases of each kind are in use; the probes run only then. TriplesLoaded
+// and MaxTriplePieces, which the evaluation reads too, sit below in eval/tablebase_hook.h.
 extern uint8_t TotalsLoaded;
-// The most men (kings included) the loaded triple bases cover; refreshed at
-// every search start, 0 without triple bases.
-extern int32_t MaxTriplePieces;
 
 // result: -1, 0 or 1 for the side to move. weak asks for a probe the library may
 // refuse rather than read a table; lookup is the lookup command's mode. The

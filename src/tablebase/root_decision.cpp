@@ -11,7 +11,6 @@
 #include "movegen/gen.h"
 #include "platform/output.h"
 #include "search/root_results.h"
-#include "search/tb_root.h"
 #include "tablebase/probe.h"
 #include "tablebase/probe_record.h"
 

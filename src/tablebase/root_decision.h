@@ -13,12 +13,11 @@
 // fails or no move is kept.
 bool TBBestMove(Position* pos, Move* move, int* lineValue, int* captureFlag);
 
-// TBRootCheck, the driver's root decision, is declared with the driver's other
-// tablebase calls in search/tb_root.h. Before every search it tells whether the
-// root evaluation is itself a tablebase value (then the search probes no
-// further), and whether the total bases settle the move (then RootBestMove is
-// set, one info line printed, and true returned). It leaves keyCount and
-// keyHistory as it found them.
+// The driver's root decision, installed as TablebaseRootHook. Before every search it
+// tells whether the root evaluation is itself a tablebase value (then the search probes
+// no further), and whether the total bases settle the move (then RootBestMove is set, one
+// info line printed, and true returned). It leaves keyCount and keyHistory as it found them.
+bool TBRootCheck(Position* pos);
 
 // Plays the tablebase line on the position's state stack and takes it back,
 // leaving its moves in the move fields of the records above the current one, the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/upcalls.h"
 #include "platform/memory.h"
 #include "platform/output.h"
 #include "platform/parallel.h"
@@ -30,7 +31,6 @@ uint64_t TripleCacheEntries = 131072;
 
 TableBlock TTBlock, PVBlock, PawnHashBlock, EvalCacheBlock, TripleCacheBlock, SlabBlock;
 
-void (*SlabInitialiser)(const SlabRegions&) = nullptr;
 SlabRegions Slab;
 
 void* (*TableAllocator)(size_t, size_t, bool, bool*) = AllocLarge;
@@ -206,7 +206,7 @@ int32_t BuildSlab(int32_t megabytes) {
   Slab = SlabRegions{static_cast<uint64_t*>(regions[0]), static_cast<uint64_t*>(regions[1]),
                      static_cast<int16_t*>(regions[2]),  static_cast<uint16_t*>(regions[3]),
                      static_cast<int32_t*>(regions[4]),  static_cast<uint32_t*>(regions[5])};
-  if (SlabInitialiser) SlabInitialiser(Slab);
+  if (Installed(SlabInitialiser)) SlabInitialiser(Slab);
   return int32_t(bytes / Megabyte);
 }
 

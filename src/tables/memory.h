@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "board/upcalls.h"
+
 struct TTEntry;    // tables/tt_entry.h
 struct PVEntry;    // tables/tt_entry.h
 struct PawnEntry;  // eval/pawns.h
@@ -66,9 +68,8 @@ constexpr int SlabRegionCount = 6;
 constexpr size_t SlabRegionBytes[SlabRegionCount] = {819200, 41984, 2097152, 32768, 4096, 1679616};
 constexpr int32_t SlabMegabytes = 8;
 
-// Set at start-up by the layer that owns the slab's contents; BuildSlab calls it
-// after carving so that every module gets its region and fills it. Null: carve only.
-extern void (*SlabInitialiser)(const SlabRegions&);
+// BuildSlab calls SlabInitialiser (board/upcalls.h) after carving, so that every module
+// gets its region and fills it.
 extern SlabRegions Slab;
 
 // Allocates bytes for a table into *slot, on huge pages when TryLargePages is on

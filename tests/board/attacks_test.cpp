@@ -264,7 +264,6 @@ TEST(PopCountRoutines, AgreeWithTheCompiler) {
     const Bitboard b = TestRandom(state) & TestRandom(state);
     ASSERT_EQ(PopCountSoftware(b), __builtin_popcountll(b)) << b;
   }
-  EXPECT_EQ(SelectPopCount(), CpuHasPopcnt());
   EXPECT_EQ(PopCount(0xF0F0ull), 8);
 }
 

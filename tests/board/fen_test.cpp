@@ -288,6 +288,8 @@ int SearchResets = 0;
 
 TEST(FenStartPosition, NewGameClearsTables) {
   TableClears = SearchResets = 0;
+  const auto savedClear = NewGameTableClear;
+  const auto savedReset = NewPositionReset;
   NewGameTableClear = [] { ++TableClears; };
   NewPositionReset = [] { ++SearchResets; };
   TestPosition pos;
@@ -310,8 +312,8 @@ TEST(FenStartPosition, NewGameClearsTables) {
   EXPECT_EQ(GainEntry(thread, WhiteKnight, G1, F3), 0);
   EXPECT_TRUE(PositionValid);
 
-  NewGameTableClear = nullptr;
-  NewPositionReset = nullptr;
+  NewGameTableClear = savedClear;
+  NewPositionReset = savedReset;
 }
 
 // Writes the position as a record that ParseFen reads back (rook files in Chess960 mode).

@@ -65,7 +65,7 @@ class EvalTest : public ::testing::Test {
     cache_.assign(CacheEntries, 0);
     EvalCacheTable = cache_.data();
     EvalCacheMask = CacheEntries - 1;
-    TripleProbeHook = nullptr;
+    TripleProbeHook = NoTripleProbe;
     SearchTBProbing = 0;
     TriplesLoaded = 0;
     MaxTriplePieces = 0;

@@ -345,7 +345,7 @@ TEST_F(EvalTablebase, AFailedProbeIsNotCached) {
   int32_t stored;
   EXPECT_FALSE(ProbeEvalCache(pos()->state->key, &stored));
   // The same node without tablebases stores its value.
-  TripleProbeHook = nullptr;
+  TriplesLoaded = 0;
   Evaluate(pos(), -NoLazyBound, NoLazyBound, 0, 40);
   EXPECT_TRUE(ProbeEvalCache(pos()->state->key, &stored));
 }

@@ -6,7 +6,7 @@
 #include "board/position.h"
 #include "frontend/command_loop.h"
 #include "frontend/startup.h"
-#include "search/control.h"
+#include "search/session.h"
 
 namespace {
 

@@ -19,10 +19,11 @@
 #include "frontend/reports.h"
 #include "frontend/startup.h"
 #include "movegen/gen.h"
-#include "search/control.h"
+#include "search/best_move.h"
 #include "search/driver.h"
 #include "search/root_results.h"
 #include "search/search_options.h"
+#include "search/session.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
 
@@ -322,7 +323,7 @@ TEST_F(ReportsTest, BestMoveLines) {
     if (c.pvHashReply) Remember({c.best}, c.pvHashReply);
     const uint64_t key = RootPosition.state->key;
     testing::internal::CaptureStdout();
-    ReportBestMove(&RootPosition);
+    AnnounceBestMove(&RootPosition);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected) << c.name;
     EXPECT_EQ(RootPosition.state->key, key) << c.name;
   }
@@ -333,7 +334,7 @@ TEST_F(ReportsTest, SendHashPrintsTheKeyAfterTheBestMove) {
   RootBestMove = Parse("e2e4");
   const uint64_t key = KeyAfter({"e2e4"});
   testing::internal::CaptureStdout();
-  ReportBestMove(&RootPosition);
+  AnnounceBestMove(&RootPosition);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "hash " + std::to_string(static_cast<long long>(key)) + "\nbestmove e2e4 ponder NULL\n");
 }
@@ -343,7 +344,7 @@ TEST_F(ReportsTest, PonderOptionSearchesForAPonderingMove) {
   Ponder = 1;
   RootBestMove = Parse("e2e4");
   testing::internal::CaptureStdout();
-  ReportBestMove(&RootPosition);
+  AnnounceBestMove(&RootPosition);
   const std::string line = testing::internal::GetCapturedStdout();
   const std::set<std::string> blackReplies = {
       "a7a6", "a7a5", "b7b6", "b7b5", "c7c6", "c7c5", "d7d6", "d7d5", "e7e6", "e7e5",

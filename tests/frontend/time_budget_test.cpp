@@ -18,6 +18,7 @@
 #include "search/halt.h"
 #include "search/root_results.h"
 #include "search/search_options.h"
+#include "search/session.h"
 
 namespace {
 
@@ -40,24 +41,30 @@ class TimeBudgetTest : public ::testing::Test {
     RootScore = 0;
   }
 
-  static void Go(const char* line) { ParseGo(&RootPosition, line); }
+  static void Go(const char* line) { StartSession(ParseGo(&RootPosition, line)); }
+  // The budget as the session would take it.
+  static void Budget(int64_t own, int64_t opponent) {
+    SearchLimits limits;
+    TimeBudget(own, opponent, 0, 0, LastSearch(), &limits);
+    StartSession(limits);
+  }
 };
 
-struct Limits {
+struct ExpectedLimits {
   int64_t absolute, easy, battle, ordinary;
 };
 
-void ExpectLimits(const char* context, const Limits& want) {
+void ExpectLimits(const char* context, const ExpectedLimits& want) {
   EXPECT_EQ(AbsoluteLimit, want.absolute) << context;
-  EXPECT_EQ(EasyLimit, want.easy) << context;
-  EXPECT_EQ(BattleLimit, want.battle) << context;
-  EXPECT_EQ(OrdinaryLimit, want.ordinary) << context;
+  EXPECT_EQ(Limits.easyLimit, want.easy) << context;
+  EXPECT_EQ(Limits.battleLimit, want.battle) << context;
+  EXPECT_EQ(Limits.ordinaryLimit, want.ordinary) << context;
 }
 
 TEST_F(TimeBudgetTest, ClockCommandsGiveTheirLimits) {
   const struct {
     const char* go;
-    Limits want;
+    ExpectedLimits want;
   } cases[] = {
       // Without moves to go: a quarter of the time less 10 ms hard, 4% desired.
       {"go wtime 60000 btime 60000", {14990000, 360000, 2400000, 1800000}},
@@ -75,7 +82,7 @@ TEST_F(TimeBudgetTest, ClockCommandsGiveTheirLimits) {
   for (const auto& c : cases) {
     Go(c.go);
     ExpectLimits(c.go, c.want);
-    EXPECT_EQ(NoClock, 0) << c.go;
+    EXPECT_EQ(Limits.noClock, 0) << c.go;
   }
 }
 
@@ -85,9 +92,9 @@ TEST_F(TimeBudgetTest, TheSideToMoveReadsItsOwnClock) {
   ExpectLimits("black to move", {14990000, 360000, 2400000, 1800000});
   // White's clock alone leaves Black without one.
   Go("go wtime 60000");
-  EXPECT_EQ(NoClock, 1);
+  EXPECT_EQ(Limits.noClock, 1);
   EXPECT_EQ(AbsoluteLimit, NoTimeLimit);
-  EXPECT_EQ(BattleLimit, NoTimeLimit);
+  EXPECT_EQ(Limits.battleLimit, NoTimeLimit);
 }
 
 TEST_F(TimeBudgetTest, LimitWordsWithoutAClock) {
@@ -112,11 +119,11 @@ TEST_F(TimeBudgetTest, LimitWordsWithoutAClock) {
   for (const auto& c : cases) {
     Go(c.go);
     EXPECT_EQ(AbsoluteLimit, c.absolute) << c.go;
-    EXPECT_EQ(DepthLimit, c.depth) << c.go;
-    EXPECT_EQ(NodeLimit, c.nodes) << c.go;
-    EXPECT_EQ(MateLimit, c.mate) << c.go;
-    EXPECT_EQ(NoClock, 1) << c.go;
-    EXPECT_EQ(EasyLimit, NoTimeLimit) << c.go;
+    EXPECT_EQ(Limits.depthLimit, c.depth) << c.go;
+    EXPECT_EQ(Limits.nodeLimit, c.nodes) << c.go;
+    EXPECT_EQ(Limits.mateLimit, c.mate) << c.go;
+    EXPECT_EQ(Limits.noClock, 1) << c.go;
+    EXPECT_EQ(Limits.easyLimit, NoTimeLimit) << c.go;
   }
 }
 
@@ -124,7 +131,7 @@ TEST_F(TimeBudgetTest, EveryGoStartsFromFreshLimits) {
   Go("go infinite ponder depth 4 nodes 99 mate 2 movetime 50 searchmoves e2e4");
   EXPECT_TRUE(InfiniteSearch);
   EXPECT_TRUE(Pondering);
-  EXPECT_EQ(SearchMoves, 1);
+  EXPECT_EQ(Limits.searchMoves, 1);
   StopRequested = true;
   SoftRecheck = true;
   LastInfoTime = 777;
@@ -133,11 +140,41 @@ TEST_F(TimeBudgetTest, EveryGoStartsFromFreshLimits) {
   EXPECT_FALSE(Pondering);
   EXPECT_FALSE(StopRequested);
   EXPECT_FALSE(SoftRecheck);
-  EXPECT_EQ(SearchMoves, 0);
-  EXPECT_EQ(DepthLimit, 255);
-  EXPECT_EQ(NodeLimit, 0u);
-  EXPECT_EQ(MateLimit, 0);
+  EXPECT_EQ(Limits.searchMoves, 0);
+  EXPECT_EQ(Limits.depthLimit, 255);
+  EXPECT_EQ(Limits.nodeLimit, 0u);
+  EXPECT_EQ(Limits.mateLimit, 0);
   EXPECT_EQ(LastInfoTime, 0);
+}
+
+// Parsing a go only describes the search: the running session, its limits and its flags
+// change when the driver takes the record, not before.
+TEST_F(TimeBudgetTest, ParsingLeavesTheRunningSessionAlone) {
+  Go("go depth 7 wtime 60000 btime 60000");
+  const int64_t absolute = AbsoluteLimit, battle = Limits.battleLimit;
+  StopRequested = true;
+  const SearchLimits parsed = ParseGo(&RootPosition, "go infinite ponder depth 3 nodes 99 searchmoves e2e4");
+  EXPECT_TRUE(parsed.infinite);
+  EXPECT_TRUE(parsed.ponder);
+  EXPECT_EQ(parsed.depthLimit, 3);
+  EXPECT_EQ(parsed.nodeLimit, 99u);
+  EXPECT_EQ(parsed.noClock, 1);
+  EXPECT_EQ(Limits.depthLimit, 7);
+  EXPECT_EQ(Limits.nodeLimit, 0u);
+  EXPECT_EQ(Limits.searchMoves, 0);
+  EXPECT_EQ(Limits.battleLimit, battle);
+  EXPECT_EQ(AbsoluteLimit, absolute);
+  EXPECT_TRUE(StopRequested);
+  EXPECT_FALSE(InfiniteSearch);
+  EXPECT_FALSE(Pondering);
+  StartSession(parsed);
+  EXPECT_FALSE(StopRequested);
+  EXPECT_TRUE(InfiniteSearch);
+  EXPECT_TRUE(Pondering);
+  EXPECT_EQ(Limits.depthLimit, 3);
+  EXPECT_EQ(AbsoluteLimit, NoTimeLimit);
+  Pondering = false;
+  InfiniteSearch = false;
 }
 
 // "benchmark " hands an empty text on as its go command; a text without even the word
@@ -147,8 +184,8 @@ TEST_F(TimeBudgetTest, AnEmptyTextIsAGoWithoutLimits) {
     SCOPED_TRACE(std::string("[") + text + "]");
     Go("go depth 3 nodes 5");
     Go(text);
-    EXPECT_EQ(DepthLimit, 255);
-    EXPECT_EQ(NodeLimit, 0u);
+    EXPECT_EQ(Limits.depthLimit, 255);
+    EXPECT_EQ(Limits.nodeLimit, 0u);
     EXPECT_EQ(AbsoluteLimit, NoTimeLimit);
     EXPECT_FALSE(InfiniteSearch);
   }
@@ -156,22 +193,22 @@ TEST_F(TimeBudgetTest, AnEmptyTextIsAGoWithoutLimits) {
 
 TEST_F(TimeBudgetTest, SearchMovesCollectsMovesBetweenOtherWords) {
   Go("go searchmoves e2e4 g1f3 depth 5 e7e8q xyz");
-  EXPECT_EQ(SearchMoves, 1);
-  EXPECT_EQ(DepthLimit, 5);
+  EXPECT_EQ(Limits.searchMoves, 1);
+  EXPECT_EQ(Limits.depthLimit, 5);
   char text[8];
-  ASSERT_NE(SearchMoveList[0], NoMove);
-  EXPECT_STREQ(MoveToText(SearchMoveList[0], text), "e2e4");
-  EXPECT_STREQ(MoveToText(SearchMoveList[1], text), "g1f3");
-  EXPECT_STREQ(MoveToText(SearchMoveList[2], text), "e7e8q");
-  EXPECT_EQ(SearchMoveList[3], NoMove);
+  ASSERT_NE(Limits.searchMoveList[0], NoMove);
+  EXPECT_STREQ(MoveToText(Limits.searchMoveList[0], text), "e2e4");
+  EXPECT_STREQ(MoveToText(Limits.searchMoveList[1], text), "g1f3");
+  EXPECT_STREQ(MoveToText(Limits.searchMoveList[2], text), "e7e8q");
+  EXPECT_EQ(Limits.searchMoveList[3], NoMove);
 }
 
 TEST_F(TimeBudgetTest, SearchMovesListIsCutAtItsCapacity) {
   std::string go = "go searchmoves";
   for (int i = 0; i < 300; ++i) go += " a2a3";
   Go(go.c_str());
-  EXPECT_EQ(SearchMoveList[MaxSearchMoves - 1] & MoveIdentityMask, MakeMove(A2, A3));
-  EXPECT_EQ(SearchMoveList[MaxSearchMoves], NoMove);
+  EXPECT_EQ(Limits.searchMoveList[MaxSearchMoves - 1] & MoveIdentityMask, MakeMove(A2, A3));
+  EXPECT_EQ(Limits.searchMoveList[MaxSearchMoves], NoMove);
 }
 
 TEST_F(TimeBudgetTest, OptionsShapeTheBudget) {
@@ -202,9 +239,9 @@ TEST_F(TimeBudgetTest, OptionsShapeTheBudget) {
   for (const auto& c : cases) {
     SetUp();
     c.set();
-    TimeBudget(c.own, c.opponent, 0, 0);
-    EXPECT_EQ(BattleLimit, c.battle) << c.name;
-    EXPECT_EQ(EasyLimit, c.easy) << c.name;
+    Budget(c.own, c.opponent);
+    EXPECT_EQ(Limits.battleLimit, c.battle) << c.name;
+    EXPECT_EQ(Limits.easyLimit, c.easy) << c.name;
     EXPECT_EQ(AbsoluteLimit, 14990000) << c.name;
   }
 }
@@ -212,16 +249,16 @@ TEST_F(TimeBudgetTest, OptionsShapeTheBudget) {
 TEST_F(TimeBudgetTest, TheBookExitCountsFromTheNewGame) {
   TimeBookExitMoves = 4;
   SearchesSinceNewGame = 3;
-  TimeBudget(60000000, 60000000, 0, 0);
-  EXPECT_EQ(BattleLimit, 2400000 + 600000);
+  Budget(60000000, 60000000);
+  EXPECT_EQ(Limits.battleLimit, 2400000 + 600000);
   SearchesSinceNewGame = 4;
-  TimeBudget(60000000, 60000000, 0, 0);
-  EXPECT_EQ(BattleLimit, 2400000);
+  Budget(60000000, 60000000);
+  EXPECT_EQ(Limits.battleLimit, 2400000);
   // The first search of a new game: what the last game left does not count.
   SearchesSinceNewGame = 40;
   NewGameFlag = 1;
-  TimeBudget(60000000, 60000000, 0, 0);
-  EXPECT_EQ(BattleLimit, 2 * 2400000);
+  Budget(60000000, 60000000);
+  EXPECT_EQ(Limits.battleLimit, 2 * 2400000);
 }
 
 // A ponderhit moves the hard limit by the time spent pondering and asks for a soft check.
@@ -229,13 +266,13 @@ TEST_F(TimeBudgetTest, PonderhitMovesOnlyTheHardLimit) {
   Go("go ponder wtime 60000 btime 60000");
   ASSERT_TRUE(Pondering);
   SearchStartTime = NowMicros() - 5000000;
-  const int64_t absolute = AbsoluteLimit, ordinary = OrdinaryLimit;
+  const int64_t absolute = AbsoluteLimit, ordinary = Limits.ordinaryLimit;
   Ponderhit();
   EXPECT_FALSE(Pondering);
   EXPECT_TRUE(PonderhitSeen);
   EXPECT_TRUE(SoftRecheck);
   EXPECT_GE(AbsoluteLimit - absolute, 5000000);
-  EXPECT_EQ(OrdinaryLimit, ordinary);
+  EXPECT_EQ(Limits.ordinaryLimit, ordinary);
   // Without pondering a ponderhit changes nothing.
   const int64_t moved = AbsoluteLimit;
   Ponderhit();
@@ -334,7 +371,7 @@ TEST_F(PeriodicCheckTest, TimeLimits) {
 // Pondering 5 s with an ordinary limit of 3 s: the first check after the ponderhit stops.
 TEST_F(PeriodicCheckTest, PonderhitAfterTheSoftLimitStopsAtTheNextCheck) {
   Go("go ponder wtime 60000 btime 60000");
-  OrdinaryLimit = 3000000;
+  Limits.ordinaryLimit = 3000000;
   EXPECT_FALSE(Halts(0, 5));
   Ponderhit();
   EXPECT_TRUE(Halts(0, 5));

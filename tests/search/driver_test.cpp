@@ -13,10 +13,10 @@
 #include "frontend/position_command.h"
 #include "frontend/startup.h"
 #include "frontend/time_control.h"
-#include "search/control.h"
 #include "search/driver.h"
 #include "search/root_results.h"
 #include "search/search_options.h"
+#include "search/session.h"
 #include "support/allocation_counter.h"
 
 namespace {
@@ -118,9 +118,9 @@ TEST_F(SearchDriverTest, AHaltedSearchGivesTheRootBack) {
     const uint64_t key = RootPosition.state->key;
     uint8_t board[64];
     std::memcpy(board, RootPosition.board, sizeof board);
-    ParseGo(&RootPosition, "go nodes 60000");
+    const SearchLimits limits = ParseGo(&RootPosition, "go nodes 60000");
     testing::internal::CaptureStdout();
-    SearchDriver(&RootPosition);
+    SearchDriver(&RootPosition, limits);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("bestmove "), std::string::npos) << text;
     EXPECT_GE(RootPosition.nodes, 60000u) << text;
@@ -142,9 +142,9 @@ TEST_F(SearchDriverTest, NoLegalMoveGivesTheMateOrStalemateScore) {
   };
   for (const auto& c : cases) {
     PositionCommand(&RootPosition, c.position);
-    ParseGo(&RootPosition, "go depth 3");
+    const SearchLimits limits = ParseGo(&RootPosition, "go depth 3");
     testing::internal::CaptureStdout();
-    SearchDriver(&RootPosition);
+    SearchDriver(&RootPosition, limits);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(RootBestMove, NoMove) << c.position;
     EXPECT_EQ(RootScore, c.score) << c.position;
@@ -160,12 +160,11 @@ TEST_F(SearchDriverTest, ASearchAllocatesNothing) {
     for (int multiPV : {1, 3}) {
       MultiPV = multiPV;
       PositionCommand(&RootPosition, "startpos moves e2e4 e7e5");
-      ParseGo(&RootPosition, go);
       testing::internal::CaptureStdout();
-      SearchDriver(&RootPosition);  // output buffers and tables settle
-      ParseGo(&RootPosition, go);
+      SearchDriver(&RootPosition, ParseGo(&RootPosition, go));  // output buffers and tables settle
+      const SearchLimits limits = ParseGo(&RootPosition, go);
       AllocationCounter counter;
-      SearchDriver(&RootPosition);
+      SearchDriver(&RootPosition, limits);
       const uint64_t allocations = counter.Count();
       testing::internal::GetCapturedStdout();
       EXPECT_EQ(allocations, 0u) << go << " with MultiPV " << multiPV;

@@ -79,7 +79,7 @@ TEST_F(MateSearchTest, FindsExactMateScoreAndAMatingMove) {
   for (const MateCase& c : MateCases) {
     for (uint8_t noClock : {1, 0}) {
       SCOPED_TRACE(std::string(c.fen) + (noClock ? " analysis" : " game"));
-      NoClock = noClock;
+      Limits.noClock = noClock;
       ClearSearchTables();
       Position* p = Root(c.fen);
       ASSERT_TRUE(ForcesMate(p, c.moves));

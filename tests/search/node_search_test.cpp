@@ -74,7 +74,7 @@ TEST_F(NodeSearchTest, FiftyMoveLimit) {
 // Back where the line stood four plies ago: a draw, though the table holds a deep value
 // for the position. With the key history cleared that value is what the nodes return.
 TEST_F(NodeSearchTest, RepetitionBeatsDeeperTableValue) {
-  NoClock = 0;  // exact entries cut off in PV nodes
+  Limits.noClock = 0;  // exact entries cut off in PV nodes
   const Node nodes[] = {Node::PV, Node::Cut, Node::All, Node::Low};
   for (bool historyKept : {true, false}) {
     for (Node n : nodes) {

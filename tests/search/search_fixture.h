@@ -15,9 +15,9 @@
 #include "eval/evaluate.h"
 #include "movegen/gen.h"
 #include "movegen/history.h"
-#include "search/control.h"
 #include "search/search.h"
 #include "search/search_options.h"
+#include "search/session.h"
 #include "search/split_hook.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
@@ -41,7 +41,7 @@ class SearchTest : public EvalTest {
     savedOptions_[0] = VerifyNullMove;
     savedOptions_[1] = TryPVinAnalysis;
     savedOptions_[2] = ExtraExtendInCheck;
-    savedOptions_[3] = NoClock;
+    savedOptions_[3] = Limits.noClock;
     savedOptions_[4] = UCI_Chess960;
 
     tt_.assign(TableEntries, TTEntry{});
@@ -56,12 +56,12 @@ class SearchTest : public EvalTest {
     ClearPVHash();
     ClearHistory();
     ClearGain();
-    PeriodicCheckHook = nullptr;
-    SplitHook = nullptr;
+    PeriodicCheckHook = NoPeriodicCheck;
+    SplitHook = NoSplit;
     VerifyNullMove = 1;
     TryPVinAnalysis = 1;
     ExtraExtendInCheck = 0;
-    NoClock = 1;
+    Limits.noClock = 1;
     UCI_Chess960 = 0;
   }
 
@@ -78,7 +78,7 @@ class SearchTest : public EvalTest {
     VerifyNullMove = savedOptions_[0];
     TryPVinAnalysis = savedOptions_[1];
     ExtraExtendInCheck = savedOptions_[2];
-    NoClock = savedOptions_[3];
+    Limits.noClock = savedOptions_[3];
     UCI_Chess960 = savedOptions_[4];
     EvalTest::TearDown();
   }

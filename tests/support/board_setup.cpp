@@ -15,7 +15,6 @@ Bitboard TestBishopAttacks[BishopAttackEntries];
 void InitBoardForTests() {
   static std::once_flag once;
   std::call_once(once, [] {
-    SelectPopCount();
     InitAttackTables(TestRookAttacks, TestBishopAttacks);
   });
 }

@@ -11,10 +11,10 @@
 #include "eval/tablebase_hook.h"
 #include "frontend/startup.h"
 #include "search/root_results.h"
-#include "search/tb_root.h"
 #include "support/test_position.h"
 #include "tablebase/fake_library.h"
 #include "tablebase/probe.h"
+#include "tablebase/root_decision.h"
 #include "tables/memory.h"
 
 namespace {

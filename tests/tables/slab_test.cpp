@@ -71,8 +71,8 @@ TEST_F(SlabLayout, RegionSizesHoldTheirTables) {
   for (int i = 0; i < SlabRegionCount; i++) EXPECT_EQ(SlabRegionBytes[i], expected[i]) << i;
 }
 
-TEST_F(SlabLayout, WithoutAnInitialiserTheSlabIsOnlyCarved) {
-  SlabInitialiser = nullptr;
+TEST_F(SlabLayout, CarvedOnlyTheSlabIsUsable) {
+  SlabInitialiser = SlabCarveOnly;
   EXPECT_EQ(BuildSlab(SlabMegabytes), SlabMegabytes);
   for (int i = 0; i < SlabRegionCount; i++) EXPECT_NE(AsArray(Slab)[i], nullptr) << i;
   // The carved memory is usable end to end.

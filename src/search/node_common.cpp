@@ -1,7 +1,10 @@
+// The out-of-line steps the searches share: the mate test at the fifty-move limit and
+// the null move's take-back for the driver's unwinding.
+#include "search/node_common.h"
+
 #include "board/attack_state.h"
 #include "board/make.h"
 #include "movegen/gen.h"
-#include "search/search.h"
 
 int MateTest(Position* pos) {
   Move list[MaxMoves + 1];
@@ -14,3 +17,5 @@ int MateTest(Position* pos) {
   }
   return MatedScore(pos->height);
 }
+
+void UndoNullMove(Position* pos) { TakeBackNullMove(pos); }

@@ -1,3 +1,0 @@
-#include "search/node_common.h"
-
-void UndoNullMove(Position* pos) { TakeBackNullMove(pos); }
