@@ -19,7 +19,6 @@
 #include "search/search.h"
 #include "search/search_options.h"
 #include "search/session.h"
-#include "search/tb_root.h"
 #include "tables/tt.h"
 
 namespace {

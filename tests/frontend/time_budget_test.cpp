@@ -14,7 +14,6 @@
 #include "frontend/time_control.h"
 #include "frontend/time_options.h"
 #include "platform/clock.h"
-#include "search/control.h"
 #include "search/halt.h"
 #include "search/root_results.h"
 #include "search/search_options.h"
