@@ -117,6 +117,13 @@ class SplitTest : public ::testing::Test {
   }
 
   // Thread 0's search record holding the root, evaluated, ready to split.
+  // The idle mask's bits among workers, once they are all set or after 20 s.
+  static uint64_t AwaitIdle(uint64_t workers) {
+    for (int waited = 0; (uint64_t(IdleMask) & workers) != workers && waited < 20000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return uint64_t(IdleMask) & workers;
+  }
+
   Position* PrepareNode(int depth) {
     PrepareThreadSearch(root_.get());
     Position* n = ThreadSearchRecord();
@@ -217,9 +224,7 @@ TEST_F(SplitTest, ASplitHandsWorkOnlyToThreadsTheIdleMaskNames) {
   ClearSearchTables();
   SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
   const uint64_t workers = 0xE;  // threads 1 to 3
-  for (int waited = 0; (uint64_t(IdleMask) & workers) != workers && waited < 20000; ++waited)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(uint64_t(IdleMask) & workers, workers) << "the workers wait for work";
+  ASSERT_EQ(AwaitIdle(workers), workers) << "the workers wait for work";
   Position* n = PrepareNode(10);
   // Thread 2 is free but not marked idle, as while it is on its way to its wait. The
   // owner has no free record, so the other threads search every move.
@@ -246,9 +251,7 @@ TEST_F(SplitTest, AThreadWaitingOnItsOwnSplitHelpsOnlyBelowIt) {
     ClearSearchTables();
     SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
     const uint64_t workers = 0xE;  // threads 1 to 3
-    for (int waited = 0; (uint64_t(IdleMask) & workers) != workers && waited < 20000; ++waited)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(uint64_t(IdleMask) & workers, workers) << "the workers wait for work";
+    ASSERT_EQ(AwaitIdle(workers), workers) << "the workers wait for work";
     Position* n = PrepareNode(10);
     // Thread 2 waits as if on a split of its own, at a record that is, or is not, the
     // one n was copied from. The owner has no free record: the others search every move.
