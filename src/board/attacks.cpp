@@ -1,6 +1,7 @@
 #include "board/attacks.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "board/eval_masks.h"
 #include "board/keys.h"
@@ -119,26 +120,38 @@ void BuildEmptyBoardLines() {
   }
 }
 
+// Walking every ray of every occupancy costs far more than copying the result, so each
+// indexing is walked once, into its own copy, which every later slab takes.
+struct WalkedSliders {
+  bool walked;
+  Bitboard rook[RookAttackEntries];
+  Bitboard bishop[BishopAttackEntries];
+};
+WalkedSliders Walked[2];  // by multiply, by extract
+
+// Sets up each square's record, pointing into array, and fills walked at the same offsets.
 void BuildSliders(MagicEntry* entries, const Bitboard* multipliers, const int (*dirs)[2],
-                  Bitboard* array) {
-  Bitboard* segment = array;
+                  Bitboard* array, Bitboard* walked, bool walk) {
+  size_t offset = 0;
   for (int s = 0; s < 64; ++s) {
     MagicEntry& e = entries[s];
     e.mask = WalkRays(s, 0, dirs, true);
     const int bits = __builtin_popcountll(e.mask);
     e.multiplier = multipliers[s];
     e.shift = 64 - bits;
-    e.attacks = segment;
-    int maskSquares[12];
-    int count = 0;
-    for (Bitboard m = e.mask; m;) maskSquares[count++] = PopLowest(m);
-    for (uint32_t i = 0; i < (1u << bits); ++i) {
-      Bitboard occ = 0;
-      for (int k = 0; k < bits; ++k)
-        if (i >> k & 1) occ |= Bit(maskSquares[k]);
-      segment[SliderIndex(e, occ)] = WalkRays(s, occ, dirs, false);
+    e.attacks = array + offset;
+    if (walk) {
+      int maskSquares[12];
+      int count = 0;
+      for (Bitboard m = e.mask; m;) maskSquares[count++] = PopLowest(m);
+      for (uint32_t i = 0; i < (1u << bits); ++i) {
+        Bitboard occ = 0;
+        for (int k = 0; k < bits; ++k)
+          if (i >> k & 1) occ |= Bit(maskSquares[k]);
+        walked[offset + SliderIndex(e, occ)] = WalkRays(s, occ, dirs, false);
+      }
     }
-    segment += size_t(1) << bits;
+    offset += size_t(1) << bits;
   }
 }
 
@@ -158,6 +171,10 @@ void InitAttackTables(Bitboard* rookArray, Bitboard* bishopArray) {
 
 void BuildSliderTables(bool byExtract) {
   SlidersByExtract = byExtract;
-  BuildSliders(BishopMagic, BishopMultiplier, BishopDirections, BishopArray);
-  BuildSliders(RookMagic, RookMultiplier, RookDirections, RookArray);
+  WalkedSliders& walked = Walked[byExtract];
+  BuildSliders(BishopMagic, BishopMultiplier, BishopDirections, BishopArray, walked.bishop, !walked.walked);
+  BuildSliders(RookMagic, RookMultiplier, RookDirections, RookArray, walked.rook, !walked.walked);
+  walked.walked = true;
+  std::memcpy(BishopArray, walked.bishop, sizeof walked.bishop);
+  std::memcpy(RookArray, walked.rook, sizeof walked.rook);
 }

@@ -171,7 +171,8 @@ MaterialEntry EntryFor(const SideMaterial& w, const SideMaterial& b, const Phase
 
 // A side's value depends only on its own counts and on the opponent's number of
 // minors, so the full build sums each side once per combination.
-constexpr int SideCombinations = 2 * 3 * 2 * 2 * 3 * 9;
+constexpr int SidePieceCombinations = 2 * 3 * 2 * 2 * 3;  // without the pawns
+constexpr int SideCombinations = SidePieceCombinations * 9;
 constexpr int MaxMinors = 4;
 using SideSums = PhaseValues[SideCombinations][MaxMinors + 1];
 
@@ -199,6 +200,63 @@ void FillSideSums(SideSums& sums, const PieceValues& values) {
 // Only the command loop builds, never during a search, so one set of sums serves.
 SideSums WhiteSums, BlackSums;
 
+// The pawn digits are the two most significant: an index is a pawn pair times this,
+// plus the pieces of both sides.
+constexpr int PieceMixes = MaterialDigitWeight[DigitWhitePawns];
+static_assert(PieceMixes == SidePieceCombinations * SidePieceCombinations);
+
+// The pieces of both sides without their pawns, as the value pass reads them. The
+// weights interpolate the four phase points in 16ths: the same truncated quotient as
+// Interpolate, whose eighths are doubled.
+struct PieceMix {
+  uint8_t whiteKey, blackKey;
+  uint8_t whiteMinors, blackMinors;
+  int32_t weight[4];
+};
+
+// What no option changes: the multiplier, the flags, and the scale factor for either
+// side being the stronger.
+struct EntryShape {
+  uint8_t whiteAheadFactor, blackAheadFactor;
+  uint8_t evalScale, flags;
+};
+
+PieceMix Mixes[PieceMixes];
+EntryShape Shapes[MaterialEntries];
+bool ShapesBuilt = false;
+
+PieceMix MixOf(const SideMaterial& w, const SideMaterial& b) {
+  PieceMix m{};
+  m.whiteKey = uint8_t(SideKey(w));
+  m.blackKey = uint8_t(SideKey(b));
+  m.whiteMinors = uint8_t(w.Minors());
+  m.blackMinors = uint8_t(b.Minors());
+  const int phase = w.Phase() + b.Phase();
+  if (phase < 8) {
+    m.weight[0] = 2 * (8 - phase);
+    m.weight[1] = 2 * phase;
+  } else if (phase < 24) {
+    m.weight[1] = 24 - phase;
+    m.weight[2] = phase - 8;
+  } else {
+    m.weight[2] = 2 * (32 - phase);
+    m.weight[3] = 2 * (phase - 24);
+  }
+  return m;
+}
+
+void BuildShapes() {
+  for (int i = 0; i < MaterialEntries; i++) {
+    const MaterialCounts c = DecodeMaterialIndex(i);
+    const SideMaterial w = WhiteMaterial(c);
+    const SideMaterial b = BlackMaterial(c);
+    if (i < PieceMixes) Mixes[i] = MixOf(w, b);
+    Shapes[i] = {uint8_t(ScaleFactor(w, b)), uint8_t(ScaleFactor(b, w)), uint8_t(EvalScale(w, b)),
+                 Flags(w, b)};
+  }
+  ShapesBuilt = true;
+}
+
 }  // namespace
 
 MaterialEntry ComputeMaterialEntry(int index, const MaterialOptions& options) {
@@ -210,16 +268,28 @@ MaterialEntry ComputeMaterialEntry(int index, const MaterialOptions& options) {
   return EntryFor(w, b, balance, options.weighting);
 }
 
+// The options reach only the values, so a rebuild is this one pass over the
+// option-free shapes.
 void FillMaterialTable(MaterialEntry* table, const MaterialOptions& options) {
+  if (!ShapesBuilt) BuildShapes();
   FillSideSums(WhiteSums, ValuesFor(options, true));
   FillSideSums(BlackSums, ValuesFor(options, false));
-  for (int i = 0; i < MaterialEntries; i++) {
-    const MaterialCounts c = DecodeMaterialIndex(i);
-    const SideMaterial w = WhiteMaterial(c);
-    const SideMaterial b = BlackMaterial(c);
-    PhaseValues balance = WhiteSums[SideKey(w)][b.Minors()];
-    balance -= BlackSums[SideKey(b)][w.Minors()];
-    table[i] = EntryFor(w, b, balance, options.weighting);
+  const int weighting = options.weighting;
+  for (int pawns = 0; pawns < MaterialEntries / PieceMixes; pawns++) {
+    const int whitePawnKeys = SidePieceCombinations * (pawns % 9);
+    const int blackPawnKeys = SidePieceCombinations * (pawns / 9);
+    const EntryShape* shape = Shapes + pawns * PieceMixes;
+    MaterialEntry* out = table + pawns * PieceMixes;
+    for (int r = 0; r < PieceMixes; r++) {
+      const PieceMix& m = Mixes[r];
+      const PhaseValues& white = WhiteSums[m.whiteKey + whitePawnKeys][m.blackMinors];
+      const PhaseValues& black = BlackSums[m.blackKey + blackPawnKeys][m.whiteMinors];
+      int sum = 0;
+      for (int k = 0; k < 4; k++) sum += (white.at[k] - black.at[k]) * m.weight[k];
+      const int v = sum / 16;
+      const int factor = v > 0 ? shape[r].whiteAheadFactor : shape[r].blackAheadFactor;
+      out[r] = {int16_t(((v * factor) / 10 * weighting) >> 10), shape[r].evalScale, shape[r].flags};
+    }
   }
 }
 

@@ -308,6 +308,43 @@ TEST_F(MaterialTableTest, FilledTableMatchesSingleEntries) {
   }
 }
 
+// The same with every option away from its default, at the ends of the ranges, where
+// values grow largest and the sign of the balance (which picks the scale factor) turns.
+TEST_F(MaterialTableTest, FilledTableMatchesSingleEntriesAtOtherOptions) {
+  const MaterialOptions sets[] = {
+      {50, 500, 150, 500, 500, 150, 700, 500, 150, 2048},
+      {200, 150, 500, 150, 150, 500, 300, 1500, 1, 512},
+      {137, 333, 291, 377, 402, 188, 611, 1234, 77, 1500},
+  };
+  std::vector<MaterialEntry> filled(MaterialEntries);
+  for (const MaterialOptions& options : sets) {
+    SCOPED_TRACE(options.pawn);
+    FillMaterialTable(filled.data(), options);
+    for (int i = 0; i < MaterialEntries; i++) {
+      const MaterialEntry e = ComputeMaterialEntry(i, options);
+      ASSERT_EQ(filled[i].value, e.value) << i;
+      ASSERT_EQ(filled[i].evalScale, e.evalScale) << i;
+      ASSERT_EQ(filled[i].flags, e.flags) << i;
+    }
+  }
+}
+
+// A rebuild after a weight goes away and comes back gives the first table exactly.
+TEST_F(MaterialTableTest, RebuildAfterAWeightChangeAndBackIsTheFirstBuild) {
+  const std::vector<MaterialEntry> first = buffer_;
+  for (const char* option : {"PawnScale", "QueenScale", "BishopPairScale", "MaterialWeighting"}) {
+    SCOPED_TRACE(option);
+    int32_t* variable = MaterialOptionVariable(option);
+    const int32_t old = *variable;
+    *variable = old + 37;
+    MaterialOptionHandler(*variable);
+    EXPECT_NE(std::memcmp(buffer_.data(), first.data(), first.size() * sizeof(MaterialEntry)), 0);
+    *variable = old;
+    MaterialOptionHandler(old);
+    EXPECT_EQ(std::memcmp(buffer_.data(), first.data(), first.size() * sizeof(MaterialEntry)), 0);
+  }
+}
+
 TEST_F(MaterialTableTest, OptionChangeRebuildsTheTable) {
   struct Case {
     const char* option;
