@@ -10,8 +10,8 @@ int64_t NowMicros() {
 }
 
 void SleepNanos(int64_t nanos) {
-  int64_t millis = nanos / 1000000;
-  timespec ts{time_t(millis / 1000), long(millis % 1000) * 1000000};
+  if (nanos < 0) nanos = 0;
+  timespec ts{time_t(nanos / 1000000000), long(nanos % 1000000000)};
   while (nanosleep(&ts, &ts) != 0) {
   }
 }
