@@ -15,3 +15,5 @@ void SleepNanos(int64_t nanos) {
   while (nanosleep(&ts, &ts) != 0) {
   }
 }
+
+void PollSleep(int step) { SleepNanos(step < ShortPolls ? ShortPollNanos : 1000000); }

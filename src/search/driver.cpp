@@ -181,6 +181,6 @@ void SearchDriver(Position* pos, const SearchLimits& limits) {
   if (NewGamePending) StartPosition(pos, true);
   if (WaiterPresent) {
     SendOutput("complete-search\n");
-    while (WaiterPresent) SleepNanos(1000000);
+    for (int step = 0; WaiterPresent; step++) PollSleep(step);
   }
 }

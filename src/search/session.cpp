@@ -92,7 +92,7 @@ void RequestNewGameAfterSearch() { NewGamePending = true; }
 
 void AwaitIdle() {
   WaiterPresent = true;
-  while (!SearchIdle) SleepNanos(1000000);
+  for (int step = 0; !SearchIdle; step++) PollSleep(step);
   WaiterPresent = false;
   InputBlocked = false;
 }

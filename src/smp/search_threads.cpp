@@ -64,19 +64,22 @@ void EndThreadSearch() {
 void StopAllThreads() {
   SearchHalted = true;
   NoteSearchStopping();
-  for (;;) {
+  // Only the running threads' records can be searching; the others are reset when their
+  // threads start, and left unwritten here so that a forked process keeps sharing them.
+  for (int step = 0;; step++) {
     for (int t = 0; t < MaxSearchThreads; ++t) ThreadEvent[t].Set();
-    for (int t = 0; t < MaxSearchThreads; ++t)
+    for (int t = 0; t < ThreadCount; ++t)
       for (Position& r : ThreadRecords[t]) r.stop = 1;
     {
       std::lock_guard<SpinLock> guard(SplitLock);
       if (!ThreadsSearching.load()) {
         for (int t = 0; t < MaxSearchThreads; ++t)
-          for (Position& r : ThreadRecords[t]) r.splitBusy = 0;
+          for (Position& r : ThreadRecords[t])
+            if (r.splitBusy.load()) r.splitBusy = 0;
         FreeSplitPoints();
         return;
       }
     }
-    SleepNanos(1000000);
+    PollSleep(step);
   }
 }

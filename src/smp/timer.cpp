@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "board/make.h"
+#include "platform/clock.h"
 #include "search/session.h"
 #include "smp/native_thread.h"
 #include "smp/threads.h"
@@ -31,6 +32,7 @@ thread_local bool IsTimerThread = false;
 // The timer runs the periodic check, and through it any command, with its line buffer.
 constexpr size_t TimerStackBytes = size_t(8) << 20;
 constexpr auto Tick = std::chrono::milliseconds(1);
+constexpr auto ShortPoll = std::chrono::nanoseconds(ShortPollNanos);
 
 void* TimerMain(void*) {
   IsTimerThread = true;
@@ -38,9 +40,10 @@ void* TimerMain(void*) {
   for (;;) {
     // Parked: the driver waits for this thread (WaiterPresent) until the previous search
     // is idle. A new search or the exit also ends the wait.
+    // The driver goes idle soon after a search ends: short polls first (see PollSleep).
     MarkWaiter(true);
-    while (!SearchIdle && Timer.phase != TimerPhase::Armed && !Timer.exitRequested)
-      Timer.wake.wait_for(lock, Tick);
+    for (int step = 0; !SearchIdle && Timer.phase != TimerPhase::Armed && !Timer.exitRequested; step++)
+      Timer.wake.wait_for(lock, step < ShortPolls ? ShortPoll : Tick);
     ReopenInputWhenIdle();
     MarkWaiter(false);
     Timer.ready = true;
