@@ -200,24 +200,62 @@ void FillSideSums(SideSums& sums, const PieceValues& values) {
 // Only the command loop builds, never during a search, so one set of sums serves.
 SideSums WhiteSums, BlackSums;
 
+// A side's sum at every phase the opponent's pieces can add to its own, already
+// interpolated: the weights of the four phase points in 16ths, Interpolate's eighths
+// doubled where it divides by 8, give the same truncated quotient. The value pass then
+// only subtracts one side from the other.
+constexpr int MaxSidePhase = 16;  // a queen, two rooks and four minors
+constexpr int PhasesPerRow = MaxSidePhase + 1;
+constexpr int RowsPerPawnCount = SidePieceCombinations * (MaxMinors + 1) * PhasesPerRow;
+using WeightedSums = int32_t[SideCombinations][MaxMinors + 1][PhasesPerRow];
+WeightedSums WhiteWeighted, BlackWeighted;
+
+void PhaseWeights(int phase, int32_t weight[4]) {
+  for (int k = 0; k < 4; k++) weight[k] = 0;
+  if (phase < 8) {
+    weight[0] = 2 * (8 - phase);
+    weight[1] = 2 * phase;
+  } else if (phase < 24) {
+    weight[1] = 24 - phase;
+    weight[2] = phase - 8;
+  } else {
+    weight[2] = 2 * (32 - phase);
+    weight[3] = 2 * (phase - 24);
+  }
+}
+
+void FillWeightedSums(WeightedSums& weighted, const SideSums& sums) {
+  for (int key = 0; key < SideCombinations; key++) {
+    const int queens = key % 2, rooks = key / 2 % 3;
+    const int minors = key / 6 % 2 + key / 12 % 2 + key / 24 % 3;
+    const int ownPhase = minors + 3 * rooks + 6 * queens;
+    for (int opponentPhase = 0; opponentPhase <= MaxSidePhase; opponentPhase++) {
+      int32_t weight[4];
+      PhaseWeights(ownPhase + opponentPhase, weight);
+      for (int opponentMinors = 0; opponentMinors <= MaxMinors; opponentMinors++) {
+        const PhaseValues& p = sums[key][opponentMinors];
+        weighted[key][opponentMinors][opponentPhase] =
+            p.at[0] * weight[0] + p.at[1] * weight[1] + p.at[2] * weight[2] + p.at[3] * weight[3];
+      }
+    }
+  }
+}
+
 // The pawn digits are the two most significant: an index is a pawn pair times this,
 // plus the pieces of both sides.
 constexpr int PieceMixes = MaterialDigitWeight[DigitWhitePawns];
 static_assert(PieceMixes == SidePieceCombinations * SidePieceCombinations);
 
-// The pieces of both sides without their pawns, as the value pass reads them. The
-// weights interpolate the four phase points in 16ths: the same truncated quotient as
-// Interpolate, whose eighths are doubled.
+// Where the pieces of both sides (without their pawns) read their weighted sums, for
+// no pawns; each pawn moves a side's place on by RowsPerPawnCount.
 struct PieceMix {
-  uint8_t whiteKey, blackKey;
-  uint8_t whiteMinors, blackMinors;
-  int32_t weight[4];
+  int32_t whiteAt, blackAt;
 };
 
 // What no option changes: the multiplier, the flags, and the scale factor for either
 // side being the stronger.
 struct EntryShape {
-  uint8_t whiteAheadFactor, blackAheadFactor;
+  uint8_t factor[2];  // [0] White ahead, [1] Black ahead (or even)
   uint8_t evalScale, flags;
 };
 
@@ -226,23 +264,10 @@ EntryShape Shapes[MaterialEntries];
 bool ShapesBuilt = false;
 
 PieceMix MixOf(const SideMaterial& w, const SideMaterial& b) {
-  PieceMix m{};
-  m.whiteKey = uint8_t(SideKey(w));
-  m.blackKey = uint8_t(SideKey(b));
-  m.whiteMinors = uint8_t(w.Minors());
-  m.blackMinors = uint8_t(b.Minors());
-  const int phase = w.Phase() + b.Phase();
-  if (phase < 8) {
-    m.weight[0] = 2 * (8 - phase);
-    m.weight[1] = 2 * phase;
-  } else if (phase < 24) {
-    m.weight[1] = 24 - phase;
-    m.weight[2] = phase - 8;
-  } else {
-    m.weight[2] = 2 * (32 - phase);
-    m.weight[3] = 2 * (phase - 24);
-  }
-  return m;
+  const auto at = [](const SideMaterial& own, const SideMaterial& opponent) {
+    return int32_t((SideKey(own) * (MaxMinors + 1) + opponent.Minors()) * PhasesPerRow + opponent.Phase());
+  };
+  return {at(w, b), at(b, w)};
 }
 
 void BuildShapes() {
@@ -251,8 +276,7 @@ void BuildShapes() {
     const SideMaterial w = WhiteMaterial(c);
     const SideMaterial b = BlackMaterial(c);
     if (i < PieceMixes) Mixes[i] = MixOf(w, b);
-    Shapes[i] = {uint8_t(ScaleFactor(w, b)), uint8_t(ScaleFactor(b, w)), uint8_t(EvalScale(w, b)),
-                 Flags(w, b)};
+    Shapes[i] = {{uint8_t(ScaleFactor(w, b)), uint8_t(ScaleFactor(b, w))}, uint8_t(EvalScale(w, b)), Flags(w, b)};
   }
   ShapesBuilt = true;
 }
@@ -274,20 +298,19 @@ void FillMaterialTable(MaterialEntry* table, const MaterialOptions& options) {
   if (!ShapesBuilt) BuildShapes();
   FillSideSums(WhiteSums, ValuesFor(options, true));
   FillSideSums(BlackSums, ValuesFor(options, false));
+  FillWeightedSums(WhiteWeighted, WhiteSums);
+  FillWeightedSums(BlackWeighted, BlackSums);
   const int weighting = options.weighting;
   for (int pawns = 0; pawns < MaterialEntries / PieceMixes; pawns++) {
-    const int whitePawnKeys = SidePieceCombinations * (pawns % 9);
-    const int blackPawnKeys = SidePieceCombinations * (pawns / 9);
+    const int32_t* white = &WhiteWeighted[0][0][0] + RowsPerPawnCount * (pawns % 9);
+    const int32_t* black = &BlackWeighted[0][0][0] + RowsPerPawnCount * (pawns / 9);
     const EntryShape* shape = Shapes + pawns * PieceMixes;
     MaterialEntry* out = table + pawns * PieceMixes;
     for (int r = 0; r < PieceMixes; r++) {
-      const PieceMix& m = Mixes[r];
-      const PhaseValues& white = WhiteSums[m.whiteKey + whitePawnKeys][m.blackMinors];
-      const PhaseValues& black = BlackSums[m.blackKey + blackPawnKeys][m.whiteMinors];
-      int sum = 0;
-      for (int k = 0; k < 4; k++) sum += (white.at[k] - black.at[k]) * m.weight[k];
-      const int v = sum / 16;
-      const int factor = v > 0 ? shape[r].whiteAheadFactor : shape[r].blackAheadFactor;
+      const int v = (white[Mixes[r].whiteAt] - black[Mixes[r].blackAt]) / 16;
+      // Indexed rather than chosen: the sign of the balance follows no pattern a
+      // branch predictor could learn.
+      const int factor = shape[r].factor[v <= 0];
       out[r] = {int16_t(((v * factor) / 10 * weighting) >> 10), shape[r].evalScale, shape[r].flags};
     }
   }
