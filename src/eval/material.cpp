@@ -170,45 +170,22 @@ MaterialEntry EntryFor(const SideMaterial& w, const SideMaterial& b, const Phase
 }
 
 // A side's value depends only on its own counts and on the opponent's number of
-// minors, so the full build sums each side once per combination.
+// minors, so the full build sums each side once per combination. The sums are kept
+// already interpolated, at each phase the opponent's pieces can add to the side's own:
+// the weights of the four phase points in 16ths (Interpolate's eighths doubled where it
+// divides by 8) give the same truncated quotient, and the value pass then only
+// subtracts one side from the other.
 constexpr int SidePieceCombinations = 2 * 3 * 2 * 2 * 3;  // without the pawns
 constexpr int SideCombinations = SidePieceCombinations * 9;
 constexpr int MaxMinors = 4;
-using SideSums = PhaseValues[SideCombinations][MaxMinors + 1];
+constexpr int HeavyCombinations = 2 * 3;  // the opponent's queens and rooks
+constexpr int SumsPerPawnCount = SidePieceCombinations * (MaxMinors + 1) * HeavyCombinations;
+// Small, as a process forked from the engine copies every page a rebuild writes.
+using WeightedSums = int32_t[SideCombinations][MaxMinors + 1][HeavyCombinations];
 
 constexpr int SideKey(const SideMaterial& s) {
   return s.queens + 2 * (s.rooks + 3 * (s.lightBishops + 2 * (s.darkBishops + 2 * (s.knights + 3 * s.pawns))));
 }
-
-void FillSideSums(SideSums& sums, const PieceValues& values) {
-  for (int key = 0; key < SideCombinations; key++) {
-    SideMaterial s{};
-    s.queens = key % 2;
-    s.rooks = key / 2 % 3;
-    s.lightBishops = key / 6 % 2;
-    s.darkBishops = key / 12 % 2;
-    s.knights = key / 24 % 3;
-    s.pawns = key / 72;
-    for (int minors = 0; minors <= MaxMinors; minors++) {
-      SideMaterial opponent{};
-      opponent.knights = minors;
-      sums[key][minors] = SideValue(s, opponent, values);
-    }
-  }
-}
-
-// Only the command loop builds, never during a search, so one set of sums serves.
-SideSums WhiteSums, BlackSums;
-
-// A side's sum at every phase the opponent's pieces can add to its own, already
-// interpolated: the weights of the four phase points in 16ths, Interpolate's eighths
-// doubled where it divides by 8, give the same truncated quotient. The value pass then
-// only subtracts one side from the other.
-constexpr int MaxSidePhase = 16;  // a queen, two rooks and four minors
-constexpr int PhasesPerRow = MaxSidePhase + 1;
-constexpr int RowsPerPawnCount = SidePieceCombinations * (MaxMinors + 1) * PhasesPerRow;
-using WeightedSums = int32_t[SideCombinations][MaxMinors + 1][PhasesPerRow];
-WeightedSums WhiteWeighted, BlackWeighted;
 
 void PhaseWeights(int phase, int32_t weight[4]) {
   for (int k = 0; k < 4; k++) weight[k] = 0;
@@ -224,22 +201,31 @@ void PhaseWeights(int phase, int32_t weight[4]) {
   }
 }
 
-void FillWeightedSums(WeightedSums& weighted, const SideSums& sums) {
+void FillWeightedSums(WeightedSums& weighted, const PieceValues& values) {
   for (int key = 0; key < SideCombinations; key++) {
-    const int queens = key % 2, rooks = key / 2 % 3;
-    const int minors = key / 6 % 2 + key / 12 % 2 + key / 24 % 3;
-    const int ownPhase = minors + 3 * rooks + 6 * queens;
-    for (int opponentPhase = 0; opponentPhase <= MaxSidePhase; opponentPhase++) {
-      int32_t weight[4];
-      PhaseWeights(ownPhase + opponentPhase, weight);
-      for (int opponentMinors = 0; opponentMinors <= MaxMinors; opponentMinors++) {
-        const PhaseValues& p = sums[key][opponentMinors];
-        weighted[key][opponentMinors][opponentPhase] =
-            p.at[0] * weight[0] + p.at[1] * weight[1] + p.at[2] * weight[2] + p.at[3] * weight[3];
+    SideMaterial s{};
+    s.queens = key % 2;
+    s.rooks = key / 2 % 3;
+    s.lightBishops = key / 6 % 2;
+    s.darkBishops = key / 12 % 2;
+    s.knights = key / 24 % 3;
+    s.pawns = key / 72;
+    for (int minors = 0; minors <= MaxMinors; minors++) {
+      SideMaterial opponent{};
+      opponent.knights = minors;
+      const PhaseValues sum = SideValue(s, opponent, values);
+      for (int heavy = 0; heavy < HeavyCombinations; heavy++) {
+        int32_t weight[4];
+        PhaseWeights(s.Phase() + minors + 3 * (heavy % 3) + 6 * (heavy / 3), weight);
+        weighted[key][minors][heavy] =
+            sum.at[0] * weight[0] + sum.at[1] * weight[1] + sum.at[2] * weight[2] + sum.at[3] * weight[3];
       }
     }
   }
 }
+
+// Only the command loop builds, never during a search, so one set of sums serves.
+WeightedSums WhiteWeighted, BlackWeighted;
 
 // The pawn digits are the two most significant: an index is a pawn pair times this,
 // plus the pieces of both sides.
@@ -247,7 +233,7 @@ constexpr int PieceMixes = MaterialDigitWeight[DigitWhitePawns];
 static_assert(PieceMixes == SidePieceCombinations * SidePieceCombinations);
 
 // Where the pieces of both sides (without their pawns) read their weighted sums, for
-// no pawns; each pawn moves a side's place on by RowsPerPawnCount.
+// no pawns; each pawn moves a side's place on by SumsPerPawnCount.
 struct PieceMix {
   int32_t whiteAt, blackAt;
 };
@@ -265,7 +251,8 @@ bool ShapesBuilt = false;
 
 PieceMix MixOf(const SideMaterial& w, const SideMaterial& b) {
   const auto at = [](const SideMaterial& own, const SideMaterial& opponent) {
-    return int32_t((SideKey(own) * (MaxMinors + 1) + opponent.Minors()) * PhasesPerRow + opponent.Phase());
+    const int heavy = opponent.rooks + 3 * opponent.queens;
+    return int32_t((SideKey(own) * (MaxMinors + 1) + opponent.Minors()) * HeavyCombinations + heavy);
   };
   return {at(w, b), at(b, w)};
 }
@@ -296,14 +283,12 @@ MaterialEntry ComputeMaterialEntry(int index, const MaterialOptions& options) {
 // option-free shapes.
 void FillMaterialTable(MaterialEntry* table, const MaterialOptions& options) {
   if (!ShapesBuilt) BuildShapes();
-  FillSideSums(WhiteSums, ValuesFor(options, true));
-  FillSideSums(BlackSums, ValuesFor(options, false));
-  FillWeightedSums(WhiteWeighted, WhiteSums);
-  FillWeightedSums(BlackWeighted, BlackSums);
+  FillWeightedSums(WhiteWeighted, ValuesFor(options, true));
+  FillWeightedSums(BlackWeighted, ValuesFor(options, false));
   const int weighting = options.weighting;
   for (int pawns = 0; pawns < MaterialEntries / PieceMixes; pawns++) {
-    const int32_t* white = &WhiteWeighted[0][0][0] + RowsPerPawnCount * (pawns % 9);
-    const int32_t* black = &BlackWeighted[0][0][0] + RowsPerPawnCount * (pawns / 9);
+    const int32_t* white = &WhiteWeighted[0][0][0] + SumsPerPawnCount * (pawns % 9);
+    const int32_t* black = &BlackWeighted[0][0][0] + SumsPerPawnCount * (pawns / 9);
     const EntryShape* shape = Shapes + pawns * PieceMixes;
     MaterialEntry* out = table + pawns * PieceMixes;
     for (int r = 0; r < PieceMixes; r++) {
