@@ -301,8 +301,23 @@ void FillMaterialTable(MaterialEntry* table, const MaterialOptions& options) {
   }
 }
 
+namespace {
+bool MaterialTableStale = false;  // a material option changed since the last build
+}  // namespace
+
 void BuildMaterialTable() {
+  MaterialTableStale = false;
   if (MaterialTable) FillMaterialTable(MaterialTable, CurrentMaterialOptions());
+}
+
+int32_t DeferredMaterialOptionHandler(int32_t value) {
+  MaterialTableStale = true;
+  ClearEvalCache();
+  return value;
+}
+
+void BuildStaleMaterialTable() {
+  if (MaterialTableStale) BuildMaterialTable();
 }
 
 int32_t MaterialOptionHandler(int32_t value) {

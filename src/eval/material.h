@@ -95,6 +95,10 @@ void BuildMaterialTable();
 // Handler of the ten material options: rebuilds the table and drops cached
 // evaluations made with the old values. Returns the value in force.
 int32_t MaterialOptionHandler(int32_t value);
+// The same for the option table, which a GUI walks in a run of setoption commands:
+// the table is rebuilt once, by BuildStaleMaterialTable before the next other command.
+int32_t DeferredMaterialOptionHandler(int32_t value);
+void BuildStaleMaterialTable();
 
 // Count-based balance for positions outside the table (promoted extra pieces),
 // White's view, with MaterialWeighting applied. Fixed values, not the options.

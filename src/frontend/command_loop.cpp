@@ -4,6 +4,7 @@
 
 #include "board/fen.h"
 #include "board/position.h"
+#include "eval/material.h"
 #include "frontend/bench_command.h"
 #include "frontend/benchmark.h"
 #include "frontend/eval_command.h"
@@ -91,6 +92,8 @@ void ExecuteCommand(Position* pos, const char* text) {
   line[length] = 0;
 
   BeginCommand();
+  // A run of material options is built once, before whatever comes after it.
+  if (!StartsWith(line, "setoption name")) BuildStaleMaterialTable();
   if (Is(line, "quit")) Quit();
   if (Is(line, "stop")) {
     Stop();

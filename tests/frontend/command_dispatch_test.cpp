@@ -1,9 +1,12 @@
 // The command table in process: which lines run, which are dropped, and the flags.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/position.h"
+#include "eval/material.h"
 #include "frontend/command_loop.h"
 #include "frontend/startup.h"
 #include "search/session.h"
@@ -108,6 +111,30 @@ TEST_F(CommandDispatchTest, EveryCommandClearsAPendingNewGame) {
     Run(line);
     EXPECT_FALSE(NewGamePending) << line;
   }
+}
+
+// A GUI sets the material options in a run: the table is built before the next other
+// command, and then holds exactly what a build with those values gives.
+TEST_F(CommandDispatchTest, ARunOfMaterialOptionsIsBuiltBeforeTheNextCommand) {
+  std::vector<MaterialEntry> built(MaterialEntries);
+  const auto tableIs = [](const std::vector<MaterialEntry>& table) {
+    return std::memcmp(table.data(), MaterialTable, table.size() * sizeof(MaterialEntry)) == 0;
+  };
+  FillMaterialTable(built.data(), CurrentMaterialOptions());
+  ASSERT_TRUE(tableIs(built));
+  const std::vector<MaterialEntry> defaults = built;
+
+  Run("setoption name PawnScale value 150");
+  Run("setoption name QueenScale value 1200");
+  Run("isready");
+  FillMaterialTable(built.data(), CurrentMaterialOptions());
+  EXPECT_TRUE(tableIs(built));
+  EXPECT_FALSE(tableIs(defaults));
+
+  Run("setoption name PawnScale value 100");
+  Run("setoption name QueenScale value 950");
+  Run("position startpos");
+  EXPECT_TRUE(tableIs(defaults));
 }
 
 TEST_F(CommandDispatchTest, UciNewGameWhenIdleSetsUpTheStartPosition) {
