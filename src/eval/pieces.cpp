@@ -11,6 +11,7 @@
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/weights.h"
+#include "platform/wide_clones.h"
 
 namespace {
 
@@ -382,7 +383,7 @@ void WritePlyAttacks(PlyState* st, const PieceContext* ctx) {
 
 // Every queen, rook, bishop and knight of Us, from Us's view.
 template <Color Us>
-PackedPair SideTerms(Position* pos, PieceContext* ctx, const PawnEntry& pawns) {
+__attribute__((always_inline)) inline PackedPair SideTerms(Position* pos, PieceContext* ctx, const PawnEntry& pawns) {
   using S = Side<Us>;
   PackedPair v;
   for (Bitboard b = pos->pieceBB[S::Queen]; b;) v += QueenTermsBody<Us>(pos, ctx, PopLowest(b));
@@ -395,7 +396,7 @@ PackedPair SideTerms(Position* pos, PieceContext* ctx, const PawnEntry& pawns) {
 
 // The terms that need every piece's attacks, from Us's view.
 template <Color Us>
-PackedPair AfterPieceTerms(const Position* pos, const PieceContext* ctx) {
+__attribute__((always_inline)) inline PackedPair AfterPieceTerms(const Position* pos, const PieceContext* ctx) {
   using S = Side<Us>;
   const PlyState* st = pos->state;
   const int ownKing = S::KingSquare(pos), enemyKing = S::EnemyKingSquare(pos);
@@ -425,7 +426,7 @@ PackedPair AfterPieceTerms(const Position* pos, const PieceContext* ctx) {
 
 }  // namespace
 
-PieceSums EvaluatePieces(Position* pos, const PawnEntry& pawns) {
+WIDE_CLONES PieceSums EvaluatePieces(Position* pos, const PawnEntry& pawns) {
   PlyState* st = pos->state;
   PieceContext ctx;
   StartPieceContextBody(pos, &ctx);

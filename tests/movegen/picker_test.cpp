@@ -530,6 +530,29 @@ TEST(QuietMoveSort, DropsAndOrders) {
   }
 }
 
+// Lists of every length up to past a few vector widths, with repeated words and the
+// top score bits set: the order is a stable sort from the largest word down.
+TEST(QuietMoveSort, AgreesWithAStableSortAtEveryLength) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int n = 0; n <= 70; ++n) {
+    std::vector<Move> list;
+    for (int i = 0; i < n; ++i) {
+      const Move identity = MakeMove(int(next() >> 8) % 64, int(next() >> 8) % 64);
+      // Few scores, so equal words and equal scores both occur; some near the top bit.
+      const Move score = Move(next() >> 29) << 29 | Move(next() >> 30) << 16;
+      list.push_back(i > 0 && next() % 5 == 0 ? list[next() % list.size()] : identity | score);
+    }
+    std::vector<Move> expected = list;
+    std::stable_sort(expected.begin(), expected.end(), [](Move x, Move y) { return x > y; });
+    list.push_back(NoMove);
+    Move* end = SortQuietMoves(list.data(), list.data() + n, 0, 0, 0);
+    ASSERT_EQ(end - list.data(), ptrdiff_t(n));
+    EXPECT_EQ(std::vector<Move>(list.data(), end), expected) << n << " words";
+    EXPECT_EQ(*end, NoMove);
+  }
+}
+
 TEST(HistoryArithmetic, SuccessAndFailure) {
   struct Case {
     uint16_t before;

@@ -1,0 +1,6 @@
+// A hot routine marked with this is compiled twice, for the baseline (POPCNT and SSE4.2)
+// and for processors with AVX2 and BMI1/2; the loader picks the copy for the processor
+// at start-up. The results are the same: integer code only, the instructions differ.
+#pragma once
+
+#define WIDE_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
