@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/attack_state.h"
@@ -543,8 +544,14 @@ TEST(QuietMoveSort, AgreesWithAStableSortAtEveryLength) {
       const Move score = Move(next() >> 29) << 29 | Move(next() >> 30) << 16;
       list.push_back(i > 0 && next() % 5 == 0 ? list[next() % list.size()] : identity | score);
     }
-    std::vector<Move> expected = list;
-    std::stable_sort(expected.begin(), expected.end(), [](Move x, Move y) { return x > y; });
+    // The stable order: larger words first, equal ones as listed.
+    std::vector<std::pair<Move, int>> ranked;
+    for (int i = 0; i < n; ++i) ranked.emplace_back(list[i], i);
+    std::sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) {
+      return x.first != y.first ? x.first > y.first : x.second < y.second;
+    });
+    std::vector<Move> expected;
+    for (const auto& r : ranked) expected.push_back(r.first);
     list.push_back(NoMove);
     Move* end = SortQuietMoves(list.data(), list.data() + n, 0, 0, 0);
     ASSERT_EQ(end - list.data(), ptrdiff_t(n));
