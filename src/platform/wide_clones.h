@@ -3,4 +3,9 @@
 // at start-up. The results are the same: integer code only, the instructions differ.
 #pragma once
 
+// ThreadSanitizer instruments the loader's choice, which runs before its runtime is up.
+#if defined(__SANITIZE_THREAD__)
+#define WIDE_CLONES
+#else
 #define WIDE_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
+#endif
