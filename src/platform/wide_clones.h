@@ -3,8 +3,9 @@
 // at start-up. The results are the same: integer code only, the instructions differ.
 #pragma once
 
-// ThreadSanitizer instruments the loader's choice, which runs before its runtime is up.
-#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer instruments the loader's choice, which runs before its runtime is up, and
+// Clang 14 (the fuzzing build's compiler) fails on these copies: both get the baseline only.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define WIDE_CLONES
 #else
 #define WIDE_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
