@@ -2,6 +2,7 @@
 
 #include "board/attacks.h"
 #include "board/side.h"
+#include "platform/wide_clones.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct SideAttackSets {
 
 // A slider on sq whose attack set is a: a checker when it reaches the enemy king,
 // otherwise the single piece between them (if any) is a king blocker.
-inline void RecordLine(int sq, Bitboard a, Bitboard kingLineAttacks, Bitboard enemyKing, SideAttackSets& sets,
+__attribute__((always_inline)) inline void RecordLine(int sq, Bitboard a, Bitboard kingLineAttacks, Bitboard enemyKing, SideAttackSets& sets,
                        uint8_t* pinner) {
   if (a & enemyKing) {
     sets.checkers |= Bit(sq);
@@ -30,7 +31,7 @@ inline void RecordLine(int sq, Bitboard a, Bitboard kingLineAttacks, Bitboard en
 // Piece attacks of side Us (pawns aside). The sets gather in locals and reach the
 // ply record once, so the piece loops need not reload the board after every update.
 template <Color Us>
-SideAttackSets SideAttacks(const Position* pos, uint8_t* pinner) {
+__attribute__((always_inline)) inline SideAttackSets SideAttacks(const Position* pos, uint8_t* pinner) {
   using S = Side<Us>;
   const Bitboard occ = pos->occupied;
   const int ek = S::EnemyKingSquare(pos);
@@ -79,7 +80,7 @@ SideAttackSets SideAttacks(const Position* pos, uint8_t* pinner) {
 
 }  // namespace
 
-void ComputeAttacks(Position* pos) {
+WIDE_CLONES void ComputeAttacks(Position* pos) {
   const SideAttackSets white = SideAttacks<White>(pos, pos->pinnerOnBlack);
   const SideAttackSets black = SideAttacks<Black>(pos, pos->pinnerOnWhite);
 

@@ -11,6 +11,7 @@
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/weights.h"
+#include "platform/wide_clones.h"
 
 namespace {
 
@@ -41,30 +42,14 @@ Bitboard DefenderSquares(int sq) {
   return Us == White ? PawnAttacksBlack[sq] : PawnAttacksWhite[sq];
 }
 
-template <Color Us>
-Bitboard& OwnAttacks(PlyState* st) {
-  return Us == White ? st->whiteAttacks : st->blackAttacks;
-}
-// Us's pieces checking the enemy king.
-template <Color Us>
-Bitboard& CheckersOfEnemyKing(PlyState* st) {
-  return Us == White ? st->blackCheckers : st->whiteCheckers;
-}
-
 // The single piece between a slider of Us on sq and the enemy king, if any:
 // recorded as a blocker with its pinner, and scored by its kind.
 template <Color Us>
-PackedPair RecordBlocker(Position* pos, int sq, Bitboard between, PinLine line) {
+PackedPair RecordBlocker(Position* pos, PieceContext* ctx, int sq, Bitboard between, PinLine line) {
   if (!between) return {};
-  PlyState* st = pos->state;
   const int blocker = LowestSquare(between);
-  if (Us == White) {
-    st->blackKingBlockers |= between;
-    pos->pinnerOnBlack[blocker] = uint8_t(sq);
-  } else {
-    st->whiteKingBlockers |= between;
-    pos->pinnerOnWhite[blocker] = uint8_t(sq);
-  }
+  ctx->blockers[Us] |= between;
+  (Us == White ? pos->pinnerOnBlack : pos->pinnerOnWhite)[blocker] = uint8_t(sq);
   const int code = pos->board[blocker];
   return PinBonus[line][Us == White ? code : code ^ 8];
 }
@@ -97,8 +82,7 @@ bool OutpostTarget(const Position* pos, const PieceContext* ctx, Bitboard reach)
   return (reach & S::EnemyPieces(pos) & ~ctx->pawnAttacks[S::Them]) || (reach & ctx->kingZone[S::Them]);
 }
 
-__attribute__((always_inline)) inline void StartPieceContextBody(Position* pos, PieceContext* ctx) {
-  PlyState* st = pos->state;
+__attribute__((always_inline)) inline void StartPieceContextBody(const Position* pos, PieceContext* ctx) {
   const Bitboard whitePawns = pos->pieceBB[WhitePawn], blackPawns = pos->pieceBB[BlackPawn];
   const int whiteKing = pos->whiteKingSq, blackKing = pos->blackKingSq;
 
@@ -107,12 +91,11 @@ __attribute__((always_inline)) inline void StartPieceContextBody(Position* pos, 
   ctx->kingZone[White] = KingAttacks[whiteKing];
   ctx->kingZone[Black] = KingAttacks[blackKing];
 
-  st->whiteAttacks = ctx->pawnAttacks[White];
-  st->blackAttacks = ctx->pawnAttacks[Black];
-  st->blackCheckers = PawnAttacksBlack[blackKing] & whitePawns;
-  st->whiteCheckers = PawnAttacksWhite[whiteKing] & blackPawns;
-  st->whiteKingBlockers = 0;
-  st->blackKingBlockers = 0;
+  ctx->attacks[White] = ctx->pawnAttacks[White];
+  ctx->attacks[Black] = ctx->pawnAttacks[Black];
+  ctx->checkers[White] = PawnAttacksBlack[blackKing] & whitePawns;
+  ctx->checkers[Black] = PawnAttacksWhite[whiteKing] & blackPawns;
+  ctx->blockers[White] = ctx->blockers[Black] = 0;
 
   ctx->kingAttackCount[White] = (ctx->pawnAttacks[Black] & ctx->kingZone[White]) ? 1 : 0;
   ctx->kingAttackCount[Black] = (ctx->pawnAttacks[White] & ctx->kingZone[Black]) ? 1 : 0;
@@ -129,7 +112,6 @@ template <Color Us>
 __attribute__((always_inline)) inline PackedPair QueenTermsBody(Position* pos, PieceContext* ctx, int sq) {
   using S = Side<Us>;
   constexpr Color Them = S::Them;
-  PlyState* st = pos->state;
   const Bitboard occ = pos->occupied;
   const int enemyKing = S::EnemyKingSquare(pos);
   const Bitboard diagonal = BishopAttacks(sq, occ), straight = RookAttacks(sq, occ);
@@ -138,13 +120,13 @@ __attribute__((always_inline)) inline PackedPair QueenTermsBody(Position* pos, P
   PackedPair v;
 
   if (a & Bit(enemyKing))
-    CheckersOfEnemyKing<Us>(st) |= Bit(sq);
+    ctx->checkers[Us] |= Bit(sq);
   else if (DiagLine[sq] & Bit(enemyKing))
-    v += RecordBlocker<Us>(pos, sq, diagonal & BishopAttacks(enemyKing, occ), PinQueenDiagonal);
+    v += RecordBlocker<Us>(pos, ctx, sq, diagonal & BishopAttacks(enemyKing, occ), PinQueenDiagonal);
   else if (OrthoLine[sq] & Bit(enemyKing))
-    v += RecordBlocker<Us>(pos, sq, straight & RookAttacks(enemyKing, occ), PinQueenStraight);
+    v += RecordBlocker<Us>(pos, ctx, sq, straight & RookAttacks(enemyKing, occ), PinQueenStraight);
 
-  OwnAttacks<Us>(st) |= a;
+  ctx->attacks[Us] |= a;
   if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, QueenKingAttack);
   ctx->mobility[Us] += PackedPair(2, 2) * PopCount(a & ~S::OwnPieces(pos) & ~enemyPawnAttacks);
 
@@ -166,7 +148,6 @@ template <Color Us>
 __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, PieceContext* ctx, int sq) {
   using S = Side<Us>;
   constexpr Color Them = S::Them;
-  PlyState* st = pos->state;
   const Bitboard occ = pos->occupied;
   const int enemyKing = S::EnemyKingSquare(pos);
   const Bitboard a = RookAttacks(sq, occ);
@@ -177,11 +158,11 @@ __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, Pi
   PackedPair v;
 
   if (a & Bit(enemyKing))
-    CheckersOfEnemyKing<Us>(st) |= Bit(sq);
+    ctx->checkers[Us] |= Bit(sq);
   else if (OrthoLine[sq] & Bit(enemyKing))
-    v += RecordBlocker<Us>(pos, sq, a & RookAttacks(enemyKing, occ), PinRook);
+    v += RecordBlocker<Us>(pos, ctx, sq, a & RookAttacks(enemyKing, occ), PinRook);
 
-  OwnAttacks<Us>(st) |= a;
+  ctx->attacks[Us] |= a;
   if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, RookKingAttack);
   ctx->mobility[Us] += PackedPair(2, 3) * PopCount(a & ~ownPawns & ~enemyPawnAttacks);
 
@@ -237,7 +218,6 @@ template <Color Us>
 __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, PieceContext* ctx, int sq, const PawnEntry& pawns) {
   using S = Side<Us>;
   constexpr Color Them = S::Them;
-  PlyState* st = pos->state;
   const Bitboard occ = pos->occupied;
   const int enemyKing = S::EnemyKingSquare(pos);
   const Bitboard a = BishopAttacks(sq, occ);
@@ -246,11 +226,11 @@ __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, 
   PackedPair v;
 
   if (a & Bit(enemyKing))
-    CheckersOfEnemyKing<Us>(st) |= Bit(sq);
+    ctx->checkers[Us] |= Bit(sq);
   else if (DiagLine[sq] & Bit(enemyKing))
-    v += RecordBlocker<Us>(pos, sq, a & BishopAttacks(enemyKing, occ), PinBishop);
+    v += RecordBlocker<Us>(pos, ctx, sq, a & BishopAttacks(enemyKing, occ), PinBishop);
 
-  OwnAttacks<Us>(st) |= a;
+  ctx->attacks[Us] |= a;
   if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, MinorKingAttack);
   ctx->mobility[Us] += PackedPair(5, 5) * PopCount(a & MinorSafeSquares<Us>(pos, ctx) & Above<Us>(sq));
 
@@ -290,15 +270,14 @@ template <Color Us>
 __attribute__((always_inline)) inline PackedPair KnightTermsBody(Position* pos, PieceContext* ctx, int sq) {
   using S = Side<Us>;
   constexpr Color Them = S::Them;
-  PlyState* st = pos->state;
   const int enemyKing = S::EnemyKingSquare(pos);
   const Bitboard a = KnightAttacks[sq];
   const Bitboard enemyPawnAttacks = ctx->pawnAttacks[Them];
   const Bitboard ownPawns = pos->pieceBB[S::Pawn], enemyPawns = pos->pieceBB[S::EnemyPawn];
   PackedPair v;
 
-  if (a & Bit(enemyKing)) CheckersOfEnemyKing<Us>(st) |= Bit(sq);
-  OwnAttacks<Us>(st) |= a;
+  if (a & Bit(enemyKing)) ctx->checkers[Us] |= Bit(sq);
+  ctx->attacks[Us] |= a;
   if (a & (ctx->kingZone[Them] | Bit(enemyKing))) AddKingAttack(ctx, Them, MinorKingAttack);
   ctx->mobility[Us] += PackedPair(6, 8) * PopCount(a & MinorSafeSquares<Us>(pos, ctx) & Above<Us>(sq));
 
@@ -393,9 +372,18 @@ __attribute__((always_inline)) inline PackedPair PassedPawnTermsBody(const Posit
   return v;
 }
 
+void WritePlyAttacks(PlyState* st, const PieceContext* ctx) {
+  st->whiteAttacks = ctx->attacks[White];
+  st->blackAttacks = ctx->attacks[Black];
+  st->blackCheckers = ctx->checkers[White];
+  st->whiteCheckers = ctx->checkers[Black];
+  st->blackKingBlockers = ctx->blockers[White];
+  st->whiteKingBlockers = ctx->blockers[Black];
+}
+
 // Every queen, rook, bishop and knight of Us, from Us's view.
 template <Color Us>
-PackedPair SideTerms(Position* pos, PieceContext* ctx, const PawnEntry& pawns) {
+__attribute__((always_inline)) inline PackedPair SideTerms(Position* pos, PieceContext* ctx, const PawnEntry& pawns) {
   using S = Side<Us>;
   PackedPair v;
   for (Bitboard b = pos->pieceBB[S::Queen]; b;) v += QueenTermsBody<Us>(pos, ctx, PopLowest(b));
@@ -408,7 +396,7 @@ PackedPair SideTerms(Position* pos, PieceContext* ctx, const PawnEntry& pawns) {
 
 // The terms that need every piece's attacks, from Us's view.
 template <Color Us>
-PackedPair AfterPieceTerms(const Position* pos, const PieceContext* ctx) {
+__attribute__((always_inline)) inline PackedPair AfterPieceTerms(const Position* pos, const PieceContext* ctx) {
   using S = Side<Us>;
   const PlyState* st = pos->state;
   const int ownKing = S::KingSquare(pos), enemyKing = S::EnemyKingSquare(pos);
@@ -438,7 +426,7 @@ PackedPair AfterPieceTerms(const Position* pos, const PieceContext* ctx) {
 
 }  // namespace
 
-PieceSums EvaluatePieces(Position* pos, const PawnEntry& pawns) {
+WIDE_CLONES PieceSums EvaluatePieces(Position* pos, const PawnEntry& pawns) {
   PlyState* st = pos->state;
   PieceContext ctx;
   StartPieceContextBody(pos, &ctx);
@@ -446,13 +434,14 @@ PieceSums EvaluatePieces(Position* pos, const PawnEntry& pawns) {
 
   sums.pieces = SideTerms<White>(pos, &ctx, pawns) - SideTerms<Black>(pos, &ctx, pawns);
 
-  st->whiteAttacks |= ctx.kingZone[White];
-  st->blackAttacks |= ctx.kingZone[Black];
+  ctx.attacks[White] |= ctx.kingZone[White];
+  ctx.attacks[Black] |= ctx.kingZone[Black];
   // Touching kings (only in a position already lost to an illegal move) attack each other.
   if (ctx.kingZone[White] & Bit(pos->blackKingSq)) {
-    st->blackCheckers |= Bit(pos->whiteKingSq);
-    st->whiteCheckers |= Bit(pos->blackKingSq);
+    ctx.checkers[White] |= Bit(pos->whiteKingSq);
+    ctx.checkers[Black] |= Bit(pos->blackKingSq);
   }
+  WritePlyAttacks(st, &ctx);
 
   sums.mobility = (ctx.mobility[White] - ctx.mobility[Black]).Weighted(MobilityWeighting);
   sums.pieces += AfterPieceTerms<White>(pos, &ctx) - AfterPieceTerms<Black>(pos, &ctx);
@@ -461,23 +450,34 @@ PieceSums EvaluatePieces(Position* pos, const PawnEntry& pawns) {
   return sums;
 }
 
-void StartPieceContext(Position* pos, PieceContext* ctx) { StartPieceContextBody(pos, ctx); }
+void StartPieceContext(Position* pos, PieceContext* ctx) {
+  StartPieceContextBody(pos, ctx);
+  WritePlyAttacks(pos->state, ctx);
+}
 
 template <Color Us>
 PackedPair QueenTerms(Position* pos, PieceContext* ctx, int sq) {
-  return QueenTermsBody<Us>(pos, ctx, sq);
+  const PackedPair v = QueenTermsBody<Us>(pos, ctx, sq);
+  WritePlyAttacks(pos->state, ctx);
+  return v;
 }
 template <Color Us>
 PackedPair RookTerms(Position* pos, PieceContext* ctx, int sq) {
-  return RookTermsBody<Us>(pos, ctx, sq);
+  const PackedPair v = RookTermsBody<Us>(pos, ctx, sq);
+  WritePlyAttacks(pos->state, ctx);
+  return v;
 }
 template <Color Us>
 PackedPair BishopTerms(Position* pos, PieceContext* ctx, int sq, const PawnEntry& pawns) {
-  return BishopTermsBody<Us>(pos, ctx, sq, pawns);
+  const PackedPair v = BishopTermsBody<Us>(pos, ctx, sq, pawns);
+  WritePlyAttacks(pos->state, ctx);
+  return v;
 }
 template <Color Us>
 PackedPair KnightTerms(Position* pos, PieceContext* ctx, int sq) {
-  return KnightTermsBody<Us>(pos, ctx, sq);
+  const PackedPair v = KnightTermsBody<Us>(pos, ctx, sq);
+  WritePlyAttacks(pos->state, ctx);
+  return v;
 }
 template <Color Us>
 int KingDanger(Position* pos, const PieceContext* ctx, const PawnEntry& pawns) {

@@ -21,6 +21,11 @@ struct PieceContext {
   int kingAttackWeight[2];
   int hanging[2];             // that colour's pieces hit by enemy pawns or lighter enemy pieces
   PackedPair mobility[2];     // from that colour's own view, not yet weighted
+  // The ply record's attack sets, gathered here and written once: stores to the record
+  // would make every later board read of the piece loops a reload.
+  Bitboard attacks[2];
+  Bitboard checkers[2];  // that colour's pieces checking the enemy king
+  Bitboard blockers[2];  // single pieces between that colour's sliders and the enemy king
 };
 
 // The sums one full evaluation adds to its accumulator: White's view, weighted.
@@ -36,7 +41,7 @@ struct PieceSums {
 void StartPieceContext(Position* pos, PieceContext* ctx);
 
 // One piece of colour Us on sq: its terms from Us's view, excluding mobility
-// (collected in ctx). Also adds its attacks, checks and blockers to the ply record.
+// (collected in ctx). Also adds its attacks, checks and blockers to ctx and the ply record.
 template <Color Us>
 PackedPair QueenTerms(Position* pos, PieceContext* ctx, int sq);
 template <Color Us>

@@ -9,6 +9,7 @@
 #include "board/side.h"
 #include "movegen/see.h"
 #include "movegen/take_greatest.h"
+#include "platform/wide_clones.h"
 
 namespace {
 
@@ -277,8 +278,9 @@ Move NextMove(Position* pos, MovePicker* mp) {
   return m;
 }
 
-Move* SortQuietMoves(Move* begin, Move* end, Move a, Move b, Move c) {
-  Move kept[MaxMoves];
+WIDE_CLONES Move* SortQuietMoves(Move* begin, Move* end, Move a, Move b, Move c) {
+  // Room to round the count up to a whole number of vector lanes.
+  Move kept[MaxMoves + 8];
   int n = 0;
   for (const Move* p = begin; p < end; ++p) {
     const Move m = *p;
@@ -286,12 +288,14 @@ Move* SortQuietMoves(Move* begin, Move* end, Move a, Move b, Move c) {
     kept[n++] = m;
   }
   // Each word's place is the number of words ahead of it: larger ones, and equal ones met
-  // earlier. Counting has no branch to mispredict, unlike inserting.
+  // earlier. Counting has no branch to mispredict, unlike inserting; one pass over a
+  // padded list, so every count runs in whole vectors (the padding words, 0, are never ahead).
+  const int padded = (n + 7) & ~7;
+  for (int j = n; j < padded; ++j) kept[j] = NoMove;
   for (int i = 0; i < n; ++i) {
     const Move m = kept[i];
     int place = 0;
-    for (int j = 0; j < i; ++j) place += kept[j] >= m;
-    for (int j = i + 1; j < n; ++j) place += kept[j] > m;
+    for (int j = 0; j < padded; ++j) place += (kept[j] > m) | ((kept[j] == m) & (j < i));
     begin[place] = m;
   }
   begin[n] = NoMove;

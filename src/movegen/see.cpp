@@ -2,6 +2,7 @@
 
 #include "board/attacks.h"
 #include "board/side.h"
+#include "platform/wide_clones.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct Exchange {
   int to;
 
   // Removes the piece on sq and lets the sliders behind it see the square.
-  void Remove(int sq, bool slider) {
+  __attribute__((always_inline)) void Remove(int sq, bool slider) {
     occupied &= ~Bit(sq);
     attackers &= ~Bit(sq);
     if (slider)
@@ -33,7 +34,7 @@ struct Exchange {
 
 // Least valuable non-king attacker of the side whose pieces are given by code
 // offset (0 White, 8 Black): its square and worth, or false.
-inline bool LeastAttacker(const Position* pos, const Exchange& x, int base, int* sq, int* worth, bool* slider) {
+__attribute__((always_inline)) inline bool LeastAttacker(const Position* pos, const Exchange& x, int base, int* sq, int* worth, bool* slider) {
   static constexpr int order[5] = {WhitePawn, WhiteKnight, WhiteLightBishop, WhiteRook, WhiteQueen};
   static constexpr int orderWorth[5] = {100, 345, 360, 500, 950};
   for (int i = 0; i < 5; ++i) {
@@ -53,7 +54,7 @@ inline bool LeastAttacker(const Position* pos, const Exchange& x, int base, int*
 }  // namespace
 
 template <Color Us>
-bool SeeSafe(const Position* pos, Move move) {
+WIDE_CLONES bool SeeSafe(const Position* pos, Move move) {
   using S = Side<Us>;
   using T = Side<S::Them>;
   const PlyState* st = pos->state;

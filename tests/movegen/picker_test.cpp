@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/attack_state.h"
@@ -527,6 +528,35 @@ TEST(QuietMoveSort, DropsAndOrders) {
     EXPECT_EQ(got, c.expected);
     EXPECT_EQ(*end, NoMove);
     EXPECT_EQ(list.back(), 0xDEADBEEFu);
+  }
+}
+
+// Lists of every length up to past a few vector widths, with repeated words and the
+// top score bits set: the order is a stable sort from the largest word down.
+TEST(QuietMoveSort, AgreesWithAStableSortAtEveryLength) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int n = 0; n <= 70; ++n) {
+    std::vector<Move> list;
+    for (int i = 0; i < n; ++i) {
+      const Move identity = MakeMove(int(next() >> 8) % 64, int(next() >> 8) % 64);
+      // Few scores, so equal words and equal scores both occur; some near the top bit.
+      const Move score = Move(next() >> 29) << 29 | Move(next() >> 30) << 16;
+      list.push_back(i > 0 && next() % 5 == 0 ? list[next() % list.size()] : identity | score);
+    }
+    // The stable order: larger words first, equal ones as listed.
+    std::vector<std::pair<Move, int>> ranked;
+    for (int i = 0; i < n; ++i) ranked.emplace_back(list[i], i);
+    std::sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) {
+      return x.first != y.first ? x.first > y.first : x.second < y.second;
+    });
+    std::vector<Move> expected;
+    for (const auto& r : ranked) expected.push_back(r.first);
+    list.push_back(NoMove);
+    Move* end = SortQuietMoves(list.data(), list.data() + n, 0, 0, 0);
+    ASSERT_EQ(end - list.data(), ptrdiff_t(n));
+    EXPECT_EQ(std::vector<Move>(list.data(), end), expected) << n << " words";
+    EXPECT_EQ(*end, NoMove);
   }
 }
 
