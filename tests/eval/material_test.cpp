@@ -297,15 +297,19 @@ TEST(MaterialScaleFactor, RulesInOrder) {
   }
 }
 
-// The full build sums each side once; every entry must equal the direct computation.
-TEST_F(MaterialTableTest, FilledTableMatchesSingleEntries) {
-  const MaterialOptions options = CurrentMaterialOptions();
+// Every entry of a filled table against the direct computation of that entry.
+void ExpectEntriesComputedAlone(const std::vector<MaterialEntry>& table, const MaterialOptions& options) {
   for (int i = 0; i < MaterialEntries; i++) {
     const MaterialEntry e = ComputeMaterialEntry(i, options);
-    ASSERT_EQ(buffer_[i].value, e.value) << i;
-    ASSERT_EQ(buffer_[i].evalScale, e.evalScale) << i;
-    ASSERT_EQ(buffer_[i].flags, e.flags) << i;
+    ASSERT_EQ(table[i].value, e.value) << i;
+    ASSERT_EQ(table[i].evalScale, e.evalScale) << i;
+    ASSERT_EQ(table[i].flags, e.flags) << i;
   }
+}
+
+// The full build sums each side once; every entry must equal the direct computation.
+TEST_F(MaterialTableTest, FilledTableMatchesSingleEntries) {
+  ExpectEntriesComputedAlone(buffer_, CurrentMaterialOptions());
 }
 
 // The same with every option away from its default, at the ends of the ranges, where
@@ -320,12 +324,8 @@ TEST_F(MaterialTableTest, FilledTableMatchesSingleEntriesAtOtherOptions) {
   for (const MaterialOptions& options : sets) {
     SCOPED_TRACE(options.pawn);
     FillMaterialTable(filled.data(), options);
-    for (int i = 0; i < MaterialEntries; i++) {
-      const MaterialEntry e = ComputeMaterialEntry(i, options);
-      ASSERT_EQ(filled[i].value, e.value) << i;
-      ASSERT_EQ(filled[i].evalScale, e.evalScale) << i;
-      ASSERT_EQ(filled[i].flags, e.flags) << i;
-    }
+    ExpectEntriesComputedAlone(filled, options);
+    if (HasFatalFailure()) return;
   }
 }
 
