@@ -13,16 +13,14 @@ struct SideAttackSets {
   Bitboard blockers = 0;  // single pieces between its sliders and the enemy king
 };
 
-// A slider on sq whose attack set is a: a checker when it reaches the enemy king,
-// otherwise the single piece between them (if any) is a king blocker.
-__attribute__((always_inline)) inline void RecordLine(int sq, Bitboard a, Bitboard kingLineAttacks, Bitboard enemyKing, SideAttackSets& sets,
-                       uint8_t* pinner) {
-  if (a & enemyKing) {
+// A slider on sq on a line with the enemy king ek: a checker when nothing stands between
+// them, otherwise the piece between them, if it stands there alone, is a king blocker.
+__attribute__((always_inline)) inline void RecordLine(int sq, int ek, Bitboard occ, SideAttackSets& sets,
+                                                      uint8_t* pinner) {
+  const Bitboard between = Interpose[ek][sq] & occ & ~Bit(sq);
+  if (!between) {
     sets.checkers |= Bit(sq);
-    return;
-  }
-  const Bitboard between = kingLineAttacks & a;
-  if (between) {
+  } else if (!MoreThanOne(between)) {
     sets.blockers |= between;
     pinner[LowestSquare(between)] = uint8_t(sq);
   }
@@ -46,34 +44,23 @@ __attribute__((always_inline)) inline SideAttackSets SideAttacks(const Position*
     sets.attacks |= KnightAttacks[sq];
     if (KnightAttacks[sq] & ekBB) sets.checkers |= Bit(sq);
   }
-  // The enemy king's own lines are looked up only when a slider stands on them.
   const Bitboard queens = pos->pieceBB[S::Queen];
   const Bitboard bishops = pos->pieceBB[S::LightBishop] | pos->pieceBB[S::DarkBishop];
   const Bitboard rooks = pos->pieceBB[S::Rook];
-  const Bitboard kingDiag = ((bishops | queens) & DiagLine[ek]) ? BishopAttacks(ek, occ) : 0;
-  const Bitboard kingOrtho = ((rooks | queens) & OrthoLine[ek]) ? RookAttacks(ek, occ) : 0;
   for (Bitboard b = bishops; b;) {
     const int sq = PopLowest(b);
-    const Bitboard a = BishopAttacks(sq, occ);
-    sets.attacks |= a;
-    if (DiagLine[sq] & ekBB) RecordLine(sq, a, kingDiag, ekBB, sets, pinner);
+    sets.attacks |= BishopAttacks(sq, occ);
+    if (DiagLine[sq] & ekBB) RecordLine(sq, ek, occ, sets, pinner);
   }
   for (Bitboard b = rooks; b;) {
     const int sq = PopLowest(b);
-    const Bitboard a = RookAttacks(sq, occ);
-    sets.attacks |= a;
-    if (OrthoLine[sq] & ekBB) RecordLine(sq, a, kingOrtho, ekBB, sets, pinner);
+    sets.attacks |= RookAttacks(sq, occ);
+    if (OrthoLine[sq] & ekBB) RecordLine(sq, ek, occ, sets, pinner);
   }
   for (Bitboard b = queens; b;) {
     const int sq = PopLowest(b);
-    const Bitboard r = RookAttacks(sq, occ), d = BishopAttacks(sq, occ);
-    sets.attacks |= r | d;
-    if ((r | d) & ekBB)
-      sets.checkers |= Bit(sq);
-    else if (DiagLine[sq] & ekBB)
-      RecordLine(sq, d, kingDiag, ekBB, sets, pinner);
-    else if (OrthoLine[sq] & ekBB)
-      RecordLine(sq, r, kingOrtho, ekBB, sets, pinner);
+    sets.attacks |= RookAttacks(sq, occ) | BishopAttacks(sq, occ);
+    if ((DiagLine[sq] | OrthoLine[sq]) & ekBB) RecordLine(sq, ek, occ, sets, pinner);
   }
   return sets;
 }

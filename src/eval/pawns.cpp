@@ -9,8 +9,10 @@
 
 namespace {
 
+// What one side's pawns score from the pawns of both sides alone, kings aside.
 struct SideTerms {
   PackedPair score;
+  Bitboard advancedPassed = 0;  // passed pawns from the fourth rank on: their terms need the kings
   uint8_t passedFiles = 0;
   uint8_t onLight = 0;
   uint8_t onDark = 0;
@@ -39,12 +41,12 @@ bool Backward(int s, Bitboard own, Bitboard enemy) {
   return enemy & PawnCaptures<Us>(s + steps * Forward<Us>());
 }
 
-// The structure terms of one side's pawns, from that side's point of view.
+// The structure terms of one side's pawns, from that side's point of view, without the
+// king distances of its advanced passed pawns.
 template <Color Us>
-SideTerms ScorePawns(const Position* pos) {
+SideTerms ScorePawns(Bitboard own, Bitboard enemy) {
   constexpr Color Them = ~Us;
-  const Bitboard own = PawnsOf<Us>(pos), enemy = PawnsOf<Them>(pos), all = own | enemy;
-  const int ownKing = KingOf<Us>(pos), enemyKing = KingOf<Them>(pos);
+  const Bitboard all = own | enemy;
   SideTerms t;
   Bitboard scoredPassed = 0;
 
@@ -108,11 +110,7 @@ SideTerms ScorePawns(const Position* pos) {
     t.score += value;
     t.passedFiles |= uint8_t(1 << f);
     scoredPassed |= Bit(s);
-    if (r >= 3) {
-      const int stop = s + Forward<Us>();
-      t.score += PackedPair(0, PawnKingDistance<Us>(enemyKing, stop) * PassedEnemyKingFactor[r] -
-                                   PawnKingDistance<Us>(ownKing, stop) * PassedOwnKingFactor[r]);
-    }
+    if (r >= 3) t.advancedPassed |= Bit(s);
   }
 
   // Islands: maximal runs of adjacent files holding own pawns.
@@ -124,6 +122,40 @@ SideTerms ScorePawns(const Position* pos) {
   const int islands = __builtin_popcount(fileSet & ~(fileSet << 1));
   t.score -= PackedPair(0, 3) * islands;
   return t;
+}
+
+// The advanced passed pawns of Us: nearer the enemy king and farther from its own, better.
+template <Color Us>
+PackedPair KingDistanceTerms(Bitboard advancedPassed, int ownKing, int enemyKing) {
+  PackedPair v;
+  for (Bitboard b = advancedPassed; b;) {
+    const int s = PopLowest(b), r = RelativeRank<Us>(s), stop = s + Forward<Us>();
+    v += PackedPair(0, PawnKingDistance<Us>(enemyKing, stop) * PassedEnemyKingFactor[r] -
+                           PawnKingDistance<Us>(ownKing, stop) * PassedOwnKingFactor[r]);
+  }
+  return v;
+}
+
+// The pawn terms of both sides for one pair of pawn sets. A king move changes the pawn key
+// but not these, so each thread keeps the latest ones by pawn sets; the sets themselves are
+// the key, so an entry found is the entry computed.
+struct PawnShape {
+  Bitboard white = 0, black = ~Bitboard(0);  // no position has these
+  SideTerms terms[2];
+};
+constexpr int PawnShapeBits = 10;
+constinit thread_local PawnShape PawnShapes[1 << PawnShapeBits];
+
+const PawnShape& ShapeOf(Bitboard white, Bitboard black) {
+  const uint64_t h = (white * 0x9E3779B97F4A7C15ull) ^ (black * 0xC2B2AE3D27D4EB4Full);
+  PawnShape& shape = PawnShapes[h >> (64 - PawnShapeBits)];
+  if (shape.white != white || shape.black != black) {
+    shape.white = white;
+    shape.black = black;
+    shape.terms[White] = ScorePawns<White>(white, black);
+    shape.terms[Black] = ScorePawns<Black>(black, white);
+  }
+  return shape;
 }
 
 // Distance of king k to the nearest pawn of either colour, each measured for its own colour.
@@ -194,8 +226,11 @@ void EvaluatePawns(Position* pos, PawnEntry* entry) {
   const int wk = pos->whiteKingSq, bk = pos->blackKingSq;
   const uint64_t pawnKey = pos->state->pawnKey;
 
-  const SideTerms w = ScorePawns<White>(pos), b = ScorePawns<Black>(pos);
-  PackedPair score = w.score - b.score;
+  const PawnShape& shape = ShapeOf(white, black);
+  const SideTerms& w = shape.terms[White];
+  const SideTerms& b = shape.terms[Black];
+  PackedPair score = w.score - b.score + KingDistanceTerms<White>(w.advancedPassed, wk, bk) -
+                     KingDistanceTerms<Black>(b.advancedPassed, bk, wk);
 
   if (white | black)
     score += PackedPair(0, NearestPawn(bk, white, black) - NearestPawn(wk, white, black));

@@ -42,11 +42,13 @@ Bitboard DefenderSquares(int sq) {
   return Us == White ? PawnAttacksBlack[sq] : PawnAttacksWhite[sq];
 }
 
-// The single piece between a slider of Us on sq and the enemy king, if any:
-// recorded as a blocker with its pinner, and scored by its kind.
+// The single piece between a slider of Us on sq and the enemy king on its line (which it
+// does not reach), if it stands there alone: recorded as a blocker with its pinner, and
+// scored by its kind.
 template <Color Us>
-PackedPair RecordBlocker(Position* pos, PieceContext* ctx, int sq, Bitboard between, PinLine line) {
-  if (!between) return {};
+PackedPair RecordBlocker(Position* pos, PieceContext* ctx, int sq, PinLine line) {
+  const Bitboard between = Interpose[Side<Us>::EnemyKingSquare(pos)][sq] & pos->occupied & ~Bit(sq);
+  if (MoreThanOne(between)) return {};
   const int blocker = LowestSquare(between);
   ctx->blockers[Us] |= between;
   (Us == White ? pos->pinnerOnBlack : pos->pinnerOnWhite)[blocker] = uint8_t(sq);
@@ -122,9 +124,9 @@ __attribute__((always_inline)) inline PackedPair QueenTermsBody(Position* pos, P
   if (a & Bit(enemyKing))
     ctx->checkers[Us] |= Bit(sq);
   else if (DiagLine[sq] & Bit(enemyKing))
-    v += RecordBlocker<Us>(pos, ctx, sq, diagonal & BishopAttacks(enemyKing, occ), PinQueenDiagonal);
+    v += RecordBlocker<Us>(pos, ctx, sq, PinQueenDiagonal);
   else if (OrthoLine[sq] & Bit(enemyKing))
-    v += RecordBlocker<Us>(pos, ctx, sq, straight & RookAttacks(enemyKing, occ), PinQueenStraight);
+    v += RecordBlocker<Us>(pos, ctx, sq, PinQueenStraight);
 
   ctx->attacks[Us] |= a;
   if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, QueenKingAttack);
@@ -160,7 +162,7 @@ __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, Pi
   if (a & Bit(enemyKing))
     ctx->checkers[Us] |= Bit(sq);
   else if (OrthoLine[sq] & Bit(enemyKing))
-    v += RecordBlocker<Us>(pos, ctx, sq, a & RookAttacks(enemyKing, occ), PinRook);
+    v += RecordBlocker<Us>(pos, ctx, sq, PinRook);
 
   ctx->attacks[Us] |= a;
   if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, RookKingAttack);
@@ -228,7 +230,7 @@ __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, 
   if (a & Bit(enemyKing))
     ctx->checkers[Us] |= Bit(sq);
   else if (DiagLine[sq] & Bit(enemyKing))
-    v += RecordBlocker<Us>(pos, ctx, sq, a & BishopAttacks(enemyKing, occ), PinBishop);
+    v += RecordBlocker<Us>(pos, ctx, sq, PinBishop);
 
   ctx->attacks[Us] |= a;
   if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, MinorKingAttack);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eval/packed.h"
@@ -268,6 +269,36 @@ TEST_F(PawnTest, NoTableMeansEveryReadMisses) {
   ProbePawns(pos.get(), &read);
   EXPECT_TRUE(PawnEntryValid(pos.get(), &read));
   EXPECT_EQ(read.whiteShelter, PackWord(10, 0));
+}
+
+// The pawn terms of a pawn set are remembered per thread, so after a king move only the
+// king terms are worked out again. Each position here shares its pawns with the one
+// before it (kings, castling rights or side to move differ): computed right after it, its
+// entry must be the one a thread that never saw those pawns computes.
+TEST_F(PawnTest, SamePawnsWithOtherKingsGiveTheEntryComputedAfresh) {
+  const char* fens[] = {
+      // Advanced passers of both sides (king distances), a loose pawn beside a king.
+      "4k3/1p5p/8/4P3/3p4/8/P7/4K3 w - - 0 1",
+      "8/1p5p/8/2k1P3/3p4/8/P7/7K w - - 0 1",
+      "8/1p3k1p/8/4P3/3p4/8/P6K/8 b - - 0 1",
+      "8/1p5p/8/4P3/3pK3/8/Pk6/8 w - - 0 1",
+      // Castling rights and king squares change the shelter, not the structure.
+      "r3k2r/pp3ppp/2p5/3p4/3P4/2P5/PP3PPP/R3K2R w KQkq - 0 1",
+      "r3k2r/pp3ppp/2p5/3p4/3P4/2P5/PP3PPP/R3K2R w Kq - 0 1",
+      "r4rk1/pp3ppp/2p5/3p4/3P4/2P5/PP3PPP/2KR3R b - - 0 1",
+  };
+  for (const char* fen : fens) {
+    FenPosition pos(fen);
+    const PawnEntry warm = Compute(pos.get());
+    PawnEntry fresh{};
+    std::thread([&] {
+      FenPosition again(fen);
+      fresh = Compute(again.get());
+    }).join();
+    EXPECT_EQ(std::memcmp(&warm, &fresh, sizeof warm), 0)
+        << fen << ": score (" << OpeningOf(warm.score) << ", " << EndgameOf(warm.score) << ") against ("
+        << OpeningOf(fresh.score) << ", " << EndgameOf(fresh.score) << ")";
+  }
 }
 
 }  // namespace
