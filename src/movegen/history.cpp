@@ -12,7 +12,12 @@ int16_t OwnGain[MaxHistoryThreads * GainThreadStride];
 uint16_t* History = OwnHistory;
 int16_t* Gain = OwnGain;
 
-void ClearHistory() { std::fill_n(History, MaxHistoryThreads * HistoryThreadStride, HistoryStart); }
+// A table already clear is only read, so a forked process keeps sharing its pages.
+void ClearHistory() {
+  uint16_t* const end = History + MaxHistoryThreads * HistoryThreadStride;
+  if (std::any_of(History, end, [](uint16_t value) { return value != HistoryStart; }))
+    std::fill(History, end, HistoryStart);
+}
 
 void ClearGain() { ZeroMemory(Gain, sizeof(int16_t) * MaxHistoryThreads * GainThreadStride); }
 

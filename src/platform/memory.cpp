@@ -47,17 +47,17 @@ const DroppableBlock* DroppableHolding(uintptr_t begin, uintptr_t end) {
   return nullptr;
 }
 
-// Reads 64 bytes a step and stops at the first that are not all zero.
+// Compared with a block of zeros by the library's vector comparison, which stops at
+// the first byte that differs.
+constexpr size_t ZeroBlockBytes = 4096;
+const uint8_t ZeroBlock[ZeroBlockBytes] = {};
+
 bool AllZero(const uint8_t* p, size_t n) {
-  size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    uint64_t w[8];
-    std::memcpy(w, p + i, sizeof w);
-    if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) != 0) return false;
+  for (size_t i = 0; i < n; i += ZeroBlockBytes) {
+    const size_t step = n - i < ZeroBlockBytes ? n - i : ZeroBlockBytes;
+    if (std::memcmp(p + i, ZeroBlock, step) != 0) return false;
   }
-  uint8_t rest = 0;
-  for (; i < n; ++i) rest |= p[i];
-  return rest == 0;
+  return true;
 }
 
 // Zeroes a range page by page, writing only the pages that are not zero already: a

@@ -1,6 +1,7 @@
 #include "tables/memory.h"
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -219,15 +220,20 @@ namespace {
 constexpr uint64_t ClearSliceBytes = 16 * Megabyte;
 constexpr uint64_t TTEntriesPerPage = 4096 / sizeof(TTEntry);
 
+// One page of empty entries: a page of the table is told empty by one comparison.
+constexpr std::array<TTEntry, TTEntriesPerPage> EmptyTTPage = [] {
+  std::array<TTEntry, TTEntriesPerPage> page{};
+  for (TTEntry& entry : page) entry.age = TTOldestAgeBit;
+  return page;
+}();
+
 // A page already empty is only read, so a forked process that clears keeps sharing it.
 void EmptyTTEntries(void*, uint64_t begin, uint64_t end) {
-  TTEntry empty{};
-  empty.age = TTOldestAgeBit;
   for (uint64_t i = begin; i < end;) {
     const uint64_t stop = std::min(end, (i / TTEntriesPerPage + 1) * TTEntriesPerPage);
-    uint64_t j = i;
-    while (j < stop && std::memcmp(&TTTable[j], &empty, sizeof empty) == 0) j++;
-    for (; j < stop; j++) TTTable[j] = empty;
+    const size_t bytes = size_t(stop - i) * sizeof(TTEntry);
+    if (std::memcmp(&TTTable[i], EmptyTTPage.data(), bytes) != 0)
+      std::memcpy(&TTTable[i], EmptyTTPage.data(), bytes);
     i = stop;
   }
 }

@@ -79,6 +79,30 @@ TEST_F(SyzygyPathTest, TheFolderOptionsTakeAListAndEveryLoadIsCounted) {
   EXPECT_TRUE(HasLine(out, "YorvexTripleValue -1"));
 }
 
+#ifdef GAVIOTA_TABLE_DIR
+// A list of a Gaviota and a Syzygy folder: each reader answers from the folder of its
+// format, as it does when given that folder alone.
+TEST_F(SyzygyPathTest, EachReaderAnswersFromTheFolderOfItsFormat) {
+  constexpr const char* QueenRook = "position fen 8/8/8/8/8/2k5/8/KQ4r1 w - - 0 1";
+  const auto answers = [](const std::string& folders) {
+    return Lookups(RunSession(TARNWICK_BINARY, {"setoption name SyzygyPath value " + folders, QueenEnding,
+                                                "triple-lookup", "total-lookup", QueenRook, "total-lookup"}));
+  };
+  const std::vector<std::string> mixed = answers(std::string(GAVIOTA_TABLE_DIR) + ":" + SyzygyFolder());
+  const std::vector<std::string> gaviota = answers(GAVIOTA_TABLE_DIR);
+  const std::vector<std::string> syzygy = answers(SyzygyFolder());
+  ASSERT_EQ(mixed.size(), 3u);
+  ASSERT_EQ(gaviota.size(), 3u);
+  ASSERT_EQ(syzygy.size(), 3u);
+  EXPECT_EQ(mixed[0], "YorvexTripleValue -1");
+  EXPECT_EQ(mixed[0], syzygy[0]);
+  EXPECT_NE(gaviota[1], "YorvexTotalValue -100");
+  EXPECT_EQ(mixed[1], gaviota[1]) << "the queen ending's distance to mate";
+  EXPECT_NE(syzygy[2], "YorvexTotalValue -100");
+  EXPECT_EQ(mixed[2], syzygy[2]) << "four men: only the Syzygy tables hold them";
+}
+#endif
+
 TEST_F(SyzygyPathTest, LoadingProbingAndReloadingLeaveStandardErrorEmpty) {
   const fs::path errors = fs::temp_directory_path() / ("tarnwick-stderr-" + std::to_string(getpid()));
   EngineSession engine({"/bin/sh", "-c", std::string("exec ") + TARNWICK_BINARY + " 2>" + errors.string()});

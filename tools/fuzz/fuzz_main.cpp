@@ -3,6 +3,8 @@
 // (a forked child has only the thread that forked). An input is a command script; the
 // engine's own exits (quit, end of input, a fatal FEN or move) end it normally, so only
 // a signal or a sanitizer report counts as a crash.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "smp/thread_options.h"
 #include "smp/threads.h"
 #include "support/damaged_tables.h"
+#include "tablebase/binding.h"
 #include "tables/memory.h"
 #include "tables/table_options.h"
 
@@ -69,10 +72,40 @@ void BuildDamagedTables() {
   if (rename(aside.c_str(), DamagedRoot) != 0) RemoveFolder(aside);
 }
 
+// Vets every damaged folder once, here: the library keeps its verdicts, and the
+// private folders of the sound tables, so that an input that loads one of them
+// finds it vetted, as a second load in one engine does. What the library prints
+// goes nowhere.
+void VetDamagedTables() {
+  if (!LibraryBound) return;
+  std::fflush(stdout);
+  const int saved = dup(1), quiet = open("/dev/null", O_WRONLY);
+  if (saved < 0 || quiet < 0) {
+    if (saved >= 0) close(saved);
+    if (quiet >= 0) close(quiet);
+    return;
+  }
+  dup2(quiet, 1);
+  if (DIR* root = opendir(DamagedRoot)) {
+    while (const dirent* entry = readdir(root)) {
+      if (entry->d_name[0] == '.') continue;
+      const std::string folder = std::string(DamagedRoot) + "/" + entry->d_name;
+      Yorvex.LoadTripleBases(folder.c_str());
+    }
+    closedir(root);
+  }
+  Yorvex.UnLoadTripleBases();
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  close(quiet);
+}
+
 }  // namespace
 
 // Outside the namespace: the fork server's entry is declared where this expands.
 void StartForkServer() {
+  VetDamagedTables();
   // Thread start-up polls in short sleeps; the default slack of 50 us would double them.
   prctl(PR_SET_TIMERSLACK, 1UL);
   // Small tables make every fork cheap; an input may size them as it likes.
@@ -82,6 +115,8 @@ void StartForkServer() {
   ResizePawnHash(PawnsHash);
   // Below a huge page, so the first write of an input copies a small page, not a huge one.
   ResizePVHash(1);
+  // A search writes its evaluation cache all over: each page it touches is one more fault.
+  ResizeEvalCache(16);
 #ifdef __AFL_HAVE_MANUAL_CONTROL
   __AFL_INIT();
 #endif

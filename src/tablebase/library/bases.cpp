@@ -38,7 +38,8 @@ bool Covers(const std::unordered_set<MaterialKey>& set, MaterialKey key) {
 bool CoveredByTotalSyzygy(MaterialKey key) { return Covers(Total.wdl, key) && Covers(Total.dtz, key); }
 
 void PointSyzygyReader() {
-  SetSyzygyFolders(TripleInUse ? Triple.folder : std::string(), TotalInUse ? Total.folder : std::string());
+  SetSyzygyFolders(TripleInUse ? Triple.syzygyFolders : std::string(),
+                   TotalInUse ? Total.syzygyFolders : std::string());
 }
 
 // Copies as much of the text as fits, always ending it.
@@ -82,7 +83,7 @@ int RegisterTotal(const char* folder) {
   TotalInUse = TotalGaviota || syzygy;
   if (!TotalInUse) Total.Clear();
   if (TotalGaviota) {
-    GaviotaOpen(Total.folder, TotalCacheBytes);
+    GaviotaOpen(Total.gaviotaFolders, TotalCacheBytes);
   } else {
     GaviotaClose();
   }

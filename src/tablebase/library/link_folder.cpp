@@ -51,7 +51,7 @@ void RemoveOrphans(const std::string& root) {
 }  // namespace
 
 LinkFolder::~LinkFolder() {
-  if (path_.empty()) return;
+  if (path_.empty() || owner_ != getpid()) return;
   for (const std::string& name : names_) unlink((path_ + "/" + name).c_str());
   rmdir(path_.c_str());
 }
@@ -62,6 +62,7 @@ bool LinkFolder::Create(const std::string& source, const std::vector<std::string
   std::string pattern = root + "/" + Prefix + std::to_string(getpid()) + "-XXXXXX";
   if (!mkdtemp(pattern.data())) return false;
   path_ = pattern;
+  owner_ = getpid();
   for (const std::string& name : names) {
     if (symlink((source + "/" + name).c_str(), (path_ + "/" + name).c_str()) != 0) return false;
     names_.push_back(name);

@@ -3,6 +3,8 @@
 // them by giving them this folder instead.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ class LinkFolder {
   LinkFolder() = default;
   LinkFolder(const LinkFolder&) = delete;
   LinkFolder& operator=(const LinkFolder&) = delete;
+  // Removes the folder, in the process that made it only: a forked process that
+  // ends must leave its parent's folder in place.
   ~LinkFolder();
 
   // Links every named file of the source folder; false when the folder cannot be made.
@@ -24,6 +28,7 @@ class LinkFolder {
  private:
   std::string path_;
   bool created_ = false;
+  pid_t owner_ = 0;
   std::vector<std::string> names_;
 };
 

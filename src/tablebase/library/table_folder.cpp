@@ -74,10 +74,16 @@ bool ScanOneFolder(const std::string& folder, FolderTables* tables) {
 }
 
 // Adds the vetted tables of one folder to those of the list.
+void AppendFolder(const std::string& folder, std::string* list) {
+  if (!list->empty()) *list += FolderSeparator;
+  *list += folder;
+}
+
 void AddFolder(const FolderTables& one, FolderTables* tables) {
   if (one.folder.empty()) return;  // every table of it was left out
-  if (!tables->folder.empty()) tables->folder += FolderSeparator;
-  tables->folder += one.folder;
+  AppendFolder(one.folder, &tables->folder);
+  if (!one.wdl.empty() || !one.dtz.empty()) AppendFolder(one.folder, &tables->syzygyFolders);
+  if (!one.dtm.empty()) AppendFolder(one.folder, &tables->gaviotaFolders);
   tables->wdl.insert(one.wdl.begin(), one.wdl.end());
   tables->dtz.insert(one.dtz.begin(), one.dtz.end());
   tables->dtm.insert(one.dtm.begin(), one.dtm.end());

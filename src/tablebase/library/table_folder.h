@@ -18,6 +18,9 @@ constexpr char FolderSeparator = ':';
 
 struct FolderTables {
   std::string folder;                     // canonical paths, or the sound tables' links, as a list
+  // The folders of the list that hold tables of each format: a reader looks for every
+  // table name it knows in each folder it is given, some 1,500 opens a folder.
+  std::string syzygyFolders, gaviotaFolders;
   std::unordered_set<MaterialKey> wdl;    // Syzygy win/draw/loss (.rtbw)
   std::unordered_set<MaterialKey> dtz;    // Syzygy distance to zeroing (.rtbz)
   std::unordered_set<MaterialKey> dtm;    // Gaviota distance to mate (.gtb.cp4)

@@ -139,13 +139,13 @@ std::string FolderIdentity(const FolderTables& tables) {
 }
 
 // The verdicts on the last folders vetted: the triple and the total bases often come
-// from one folder, which is then vetted once.
+// from one folder, which is then vetted once, and a user may switch among a few.
 struct Verdict {
   std::string identity;
   Faults faults;
   std::shared_ptr<LinkFolder> links;  // shared by every load of the folder
 };
-constexpr size_t RememberedFolders = 4;
+constexpr size_t RememberedFolders = 32;
 std::vector<Verdict> Verdicts;
 
 const Verdict* Remembered(const std::string& identity) {
