@@ -29,7 +29,7 @@ inline void PrefetchChild(const Position* pos, Move m) {
   }
   if (piece == S::Pawn || piece == S::King) pawnKey ^= moveKey;
   PrefetchTT(key);
-  PrefetchEvalTables(key, pawnKey);
+  PrefetchEvalTables(pos->threadIndex, key, pawnKey);
 }
 
 // Every move of a 0-terminated list.

@@ -329,7 +329,7 @@ void MakeColor(Position* pos, Move m) {
   assert(StateInStack(pos) && StateAgreesWithBoard(pos));
   // The child's table probe comes after its evaluation: start the loads now.
   PrefetchTT(pos->state->key);
-  PrefetchEvalTables(pos->state->key, pos->state->pawnKey);
+  PrefetchEvalTables(pos->threadIndex, pos->state->key, pos->state->pawnKey);
 }
 
 template <Color Us>

@@ -147,7 +147,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
   s->evalExact = 0;
 
   int32_t cached;
-  if (ProbeEvalCache(s->key, &cached)) {
+  if (ProbeEvalCache(pos->threadIndex, s->key, &cached)) {
     s->lazyCount = 0;
     ComputeAttacks(pos);
     s->eval = cached;
@@ -167,7 +167,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
       s->eval = TablebaseScore(pos, result, material.value);
       s->lazyCount = 1;
       s->positional = 0;
-      StoreEvalCache(s->key, s->eval);
+      StoreEvalCache(pos->threadIndex, s->key, s->eval);
       s->evalExact = 1;
       return;
     }
@@ -182,7 +182,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
     ReadPawnEntry(s->pawnKey, &pawns);
     EvaluatePawnEnding(pos, material.value, material.scale, &pawns);
     FinishPawnEnding(pos);
-    if (mayStore) StoreEvalCache(s->key, s->eval);
+    if (mayStore) StoreEvalCache(pos->threadIndex, s->key, s->eval);
     return;
   }
 
@@ -204,7 +204,7 @@ void Evaluate(Position* pos, int lo, int hi, Move move, int depth) {
     EnsurePawnEntry(pos, &pawns);
   }
   FinishFull(pos, FullEvaluation(pos, material, pawns, nullptr), material.value);
-  if (mayStore) StoreEvalCache(s->key, s->eval);
+  if (mayStore) StoreEvalCache(pos->threadIndex, s->key, s->eval);
   if (move) UpdateGain(pos, move);
 }
 

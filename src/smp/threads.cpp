@@ -14,6 +14,7 @@
 #include "smp/thread_options.h"
 #include "smp/timer.h"
 #include "smp/worker.h"
+#include "tables/memory.h"
 
 Position ThreadRecords[MaxSearchThreads][RecordsPerThread];
 int32_t ThreadCount = 1;
@@ -103,6 +104,8 @@ int32_t StartThreads() {
   IdleRecord.childCount = IdleRecordChildren;
 
   PollWhileIdle = n <= ProcessorCount();
+  static_assert(MaxSearchThreads <= EvalCacheThreads, "every search thread has an evaluation cache");
+  SetEvalCacheCopies(n);
   StartTimerThread();
   StartedThreads = 1;
   int started = 1;

@@ -26,6 +26,8 @@ uint64_t PawnHashEntries = 65536;
 uint64_t* EvalCacheTable = nullptr;
 uint64_t EvalCacheMask = 0;
 uint64_t EvalCacheEntries = 32768;
+uint64_t* EvalCacheOf[EvalCacheThreads] = {};
+int32_t EvalCacheCopies = 1;
 uint64_t* TripleCacheTable = nullptr;
 uint64_t TripleCacheMask = 0;
 uint64_t TripleCacheEntries = 131072;
@@ -161,16 +163,31 @@ int32_t ResizePVHash(int32_t megabytes) {
 }
 
 int32_t ResizeEvalCache(int32_t kilobytes) {
+  const uint64_t copies = uint64_t(EvalCacheCopies);
   uint64_t entries =
       (uint64_t(1) << FloorLog2(uint64_t(Clamp(kilobytes, 1, 1048576)))) * Kilobyte / sizeof(uint64_t);
   FreeEvalCache();
-  entries = AllocFitting(&EvalCacheBlock, "EvalHash", entries, Kilobyte / sizeof(uint64_t), sizeof(uint64_t), 64,
-                         HugePageBytes, Kilobyte, "KB");
+  const uint64_t minEntries = Kilobyte / sizeof(uint64_t);
+  const uint64_t total = AllocFitting(&EvalCacheBlock, "EvalHash", entries * copies, minEntries * copies,
+                                      sizeof(uint64_t), 64, HugePageBytes, Kilobyte, "KB");
+  // What memory allowed, shared out in equal powers of two.
+  entries = uint64_t(1) << FloorLog2(total / copies);
   EvalCacheTable = static_cast<uint64_t*>(EvalCacheBlock.memory);
   EvalCacheEntries = entries;
   EvalCacheMask = entries - 1;
+  for (uint64_t t = 0; t < uint64_t(EvalCacheThreads); ++t)
+    EvalCacheOf[t] = EvalCacheTable + (t < copies ? t : 0) * entries;
   ClearEvalCache();
   return EvalCacheKilobytes();
+}
+
+int32_t SetEvalCacheCopies(int32_t threads) {
+  const int32_t copies = Clamp(threads, 1, EvalCacheThreads);
+  if (copies != EvalCacheCopies || !EvalCacheTable) {
+    EvalCacheCopies = copies;
+    ResizeEvalCache(EvalCacheKilobytes());
+  }
+  return EvalCacheCopies;
 }
 
 int32_t ResizeTripleCache(int32_t megabytes) {
@@ -270,7 +287,7 @@ int32_t ClearPawnHash(int32_t) {
   return 0;
 }
 
-void ClearEvalCache() { ZeroTable(EvalCacheTable, EvalCacheEntries * sizeof(uint64_t)); }
+void ClearEvalCache() { ZeroTable(EvalCacheTable, EvalCacheEntries * uint64_t(EvalCacheCopies) * sizeof(uint64_t)); }
 
 void ClearTripleCache() { ZeroTable(TripleCacheTable, TripleCacheEntries * sizeof(uint64_t)); }
 
@@ -292,6 +309,7 @@ void FreePawnHash() {
 void FreeEvalCache() {
   Release(&EvalCacheBlock);
   EvalCacheTable = nullptr;
+  for (uint64_t*& cache : EvalCacheOf) cache = nullptr;
 }
 
 void FreeTripleCache() {

@@ -33,18 +33,27 @@ extern uint64_t PVEntries;
 extern PawnEntry* PawnHashTable;
 extern uint64_t PawnHashMask;
 extern uint64_t PawnHashEntries;
-// Evaluation cache: one 64-bit word per entry; mask = entries - 1.
+// Evaluation cache: one 64-bit word per entry; mask = entries - 1. Each search thread
+// has a cache of its own, EvalCacheEntries words each, one after another from
+// EvalCacheTable: a cache shared by the threads passes its lines from processor to
+// processor at nearly every store, which costs more than the hits it gives.
 extern uint64_t* EvalCacheTable;
 extern uint64_t EvalCacheMask;
 extern uint64_t EvalCacheEntries;
 constexpr uint64_t EvalCacheSalt = 0x12345678;
+constexpr int EvalCacheThreads = 16;
+// Thread t's cache; a thread without a cache of its own uses the first.
+extern uint64_t* EvalCacheOf[EvalCacheThreads];
+extern int32_t EvalCacheCopies;
 
-inline uint64_t* EvalCacheSlot(uint64_t key) { return EvalCacheTable + ((key ^ EvalCacheSalt) & EvalCacheMask); }
+inline uint64_t* EvalCacheSlot(int thread, uint64_t key) {
+  return EvalCacheOf[thread] + ((key ^ EvalCacheSalt) & EvalCacheMask);
+}
 
 // A new position's evaluation reads its cache word and its pawn entry at once: starting
 // both loads when the move is made lets them overlap each other and the table probe.
-inline void PrefetchEvalTables(uint64_t key, uint64_t pawnKey) {
-  if (EvalCacheTable) __builtin_prefetch(EvalCacheSlot(key));
+inline void PrefetchEvalTables(int thread, uint64_t key, uint64_t pawnKey) {
+  if (EvalCacheTable) __builtin_prefetch(EvalCacheSlot(thread, key));
   if (PawnHashTable)
     __builtin_prefetch(reinterpret_cast<const char*>(PawnHashTable) + (pawnKey & PawnHashMask) * PawnEntryBytes);
 }
@@ -84,7 +93,10 @@ void EnableLockMemoryPrivilege();
 int32_t ResizeHash(int32_t ignored);   // reads Hash; rebuilds every table but the triple cache
 int32_t ResizePawnHash(int32_t ignored);  // reads PawnsHashOneEighth, Hash, PawnsHash
 int32_t ResizePVHash(int32_t megabytes);
-int32_t ResizeEvalCache(int32_t kilobytes);
+int32_t ResizeEvalCache(int32_t kilobytes);  // the size of each thread's cache
+// One cache for each of the first `threads` search threads (at least 1, at most
+// EvalCacheThreads); reallocated only when the number changes. Returns it.
+int32_t SetEvalCacheCopies(int32_t threads);
 int32_t ResizeTripleCache(int32_t megabytes);
 int32_t BuildSlab(int32_t megabytes);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -44,6 +46,7 @@ class EvalTest : public ::testing::Test {
     savedPawnMask_ = PawnHashMask;
     savedCache_ = EvalCacheTable;
     savedCacheMask_ = EvalCacheMask;
+    std::copy(std::begin(EvalCacheOf), std::end(EvalCacheOf), savedCacheOf_);
     savedHook_ = TripleProbeHook;
     savedProbing_ = SearchTBProbing;
     savedLoaded_ = TriplesLoaded;
@@ -65,6 +68,7 @@ class EvalTest : public ::testing::Test {
     cache_.assign(CacheEntries, 0);
     EvalCacheTable = cache_.data();
     EvalCacheMask = CacheEntries - 1;
+    std::fill(std::begin(EvalCacheOf), std::end(EvalCacheOf), cache_.data());  // one cache for every thread
     TripleProbeHook = NoTripleProbe;
     SearchTBProbing = 0;
     TriplesLoaded = 0;
@@ -78,6 +82,7 @@ class EvalTest : public ::testing::Test {
     PawnHashMask = savedPawnMask_;
     EvalCacheTable = savedCache_;
     EvalCacheMask = savedCacheMask_;
+    std::copy(std::begin(savedCacheOf_), std::end(savedCacheOf_), EvalCacheOf);
     TripleProbeHook = savedHook_;
     SearchTBProbing = savedProbing_;
     TriplesLoaded = savedLoaded_;
@@ -126,6 +131,7 @@ class EvalTest : public ::testing::Test {
   uint64_t savedPawnMask_ = 0;
   uint64_t* savedCache_ = nullptr;
   uint64_t savedCacheMask_ = 0;
+  uint64_t* savedCacheOf_[EvalCacheThreads] = {};
   bool (*savedHook_)(Position*, int32_t*, bool, bool) = nullptr;
   uint8_t savedProbing_ = 0, savedLoaded_ = 0;
   int32_t savedMaxPieces_ = 0;

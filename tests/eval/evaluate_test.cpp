@@ -83,7 +83,7 @@ TEST_F(EvalDriver, CacheServesStoredValues) {
   FullEvaluate(pos());
   const PlyState first = *pos()->state;
   int32_t stored;
-  ASSERT_TRUE(ProbeEvalCache(first.key, &stored));
+  ASSERT_TRUE(ProbeEvalCache(0, first.key, &stored));
   EXPECT_EQ(stored, first.eval);
   pos()->state->whiteAttacks = pos()->state->blackAttacks = 0;
   FullEvaluate(pos());
@@ -101,7 +101,7 @@ TEST_F(EvalDriver, CacheServesStoredValues) {
   const Case cases[] = {{0, true}, {15001, true}, {-15001, true}, {15000, false}, {-15000, false}, {1, false}, {-321, false}};
   const int material = LookupMaterial(pos()).value;
   for (const Case& c : cases) {
-    StoreEvalCache(pos()->state->key, c.value);
+    StoreEvalCache(0, pos()->state->key, c.value);
     FullEvaluate(pos());
     EXPECT_EQ(pos()->state->eval, c.value);
     EXPECT_EQ(pos()->state->evalExact, c.exact) << c.value;
@@ -274,7 +274,7 @@ TEST_F(EvalTablebase, WinDrawAndLossScores) {
     EXPECT_EQ(pos()->state->lazyCount, 1);
     EXPECT_EQ(pos()->state->positional, 0);
     int32_t stored;
-    ASSERT_TRUE(ProbeEvalCache(pos()->state->key, &stored));
+    ASSERT_TRUE(ProbeEvalCache(0, pos()->state->key, &stored));
     EXPECT_EQ(stored, pos()->state->eval);
   }
 
@@ -343,11 +343,11 @@ TEST_F(EvalTablebase, AFailedProbeIsNotCached) {
   EXPECT_EQ(FakeProbe::calls, 1);
   EXPECT_EQ(pos()->state->evalExact, 0);
   int32_t stored;
-  EXPECT_FALSE(ProbeEvalCache(pos()->state->key, &stored));
+  EXPECT_FALSE(ProbeEvalCache(0, pos()->state->key, &stored));
   // The same node without tablebases stores its value.
   TriplesLoaded = 0;
   Evaluate(pos(), -NoLazyBound, NoLazyBound, 0, 40);
-  EXPECT_TRUE(ProbeEvalCache(pos()->state->key, &stored));
+  EXPECT_TRUE(ProbeEvalCache(0, pos()->state->key, &stored));
 }
 
 class EvalLazy : public EvalTest {
@@ -394,7 +394,7 @@ TEST_F(EvalLazy, EstimateStandsOnlyOutsideTheWidenedBounds) {
       EXPECT_EQ(s.lazyCount, c.lazy + 1);
       EXPECT_EQ(s.positional, estimate - LookupMaterial(pos()).value);
       int32_t stored;
-      EXPECT_FALSE(ProbeEvalCache(s.key, &stored)) << "an estimate is never cached";
+      EXPECT_FALSE(ProbeEvalCache(0, s.key, &stored)) << "an estimate is never cached";
     } else {
       EXPECT_EQ(s.lazyCount, 0);
     }
@@ -530,7 +530,7 @@ TEST_F(EvalDriver, EvalCommandPrintsMaterialAndFinalLines) {
   };
   for (const Case& c : cases) {
     Setup(c.fen);
-    StoreEvalCache(pos()->state->key, 12345);  // never read by the command
+    StoreEvalCache(0, pos()->state->key, 12345);  // never read by the command
     const std::vector<std::string> lines = EvalCommandLines(pos());
     EXPECT_TRUE(HasLine(lines, c.materialLine)) << c.fen;
     ClearCache();

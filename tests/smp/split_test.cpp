@@ -100,6 +100,7 @@ class SplitTest : public ::testing::Test {
   static void UseThreads(int n) {
     RuzivurCPUsSizings = n;
     ASSERT_EQ(StartThreads(), n);
+    EXPECT_EQ(EvalCacheCopies, n) << "each search thread has an evaluation cache of its own";
   }
 
   // The root set up as the driver leaves it before the threads take over.

@@ -26,6 +26,7 @@ class TableMemoryTest : public ::testing::Test {
     pvEntries = PVEntries;
     pawnEntries = PawnHashEntries;
     evalEntries = EvalCacheEntries;
+    evalCopies = EvalCacheCopies;
     tripleEntries = TripleCacheEntries;
     TryLargePages = 0;
     PawnsHashOneEighth = 1;
@@ -39,6 +40,7 @@ class TableMemoryTest : public ::testing::Test {
     PawnsHashOneEighth = oneEighth;
     PawnsHash = pawnsHash;
     Hash = hash;
+    EvalCacheCopies = evalCopies;
     int32_t pvMegabytes = int32_t(pvEntries * 16 >> 20);
     int32_t evalKilobytes = int32_t(evalEntries * 8 >> 10);
     int32_t tripleMegabytes = int32_t(tripleEntries * 8 >> 20);
@@ -71,4 +73,5 @@ class TableMemoryTest : public ::testing::Test {
   void (*initialiser)(const SlabRegions&);
   bool hadTables, hadTripleCache;
   uint64_t pvEntries, pawnEntries, evalEntries, tripleEntries;
+  int32_t evalCopies = 1;
 };

@@ -12,6 +12,7 @@
 #include "platform/memory.h"
 #include "tables/table_fixture.h"
 #include "tables/tt.h"
+#include "eval/eval_cache.h"
 #include "tables/tt_entry.h"
 
 namespace {
@@ -283,6 +284,48 @@ TEST_F(TableSizing, ReleaseFreesEveryTableOnce) {
     EXPECT_EQ(b->bytes, 0u);
   ReleaseAllTables();  // a second release has nothing left to free
   EXPECT_EQ(HashFull(7), 0);
+}
+
+// A word stored by one thread is found by that thread alone; a clear empties every
+// thread's cache; a resize keeps one cache per thread at the new size.
+TEST_F(TableSizing, EachSearchThreadHasAnEvaluationCacheOfItsOwn) {
+  Hash = 4;
+  ResizeHash(0);
+  ResizeEvalCache(64);
+  EXPECT_EQ(SetEvalCacheCopies(4), 4);
+  EXPECT_EQ(EvalCacheKilobytes(), 64) << "the option's size is each thread's";
+  EXPECT_GE(EvalCacheBlock.bytes, 4 * 64 * KB);
+  for (int t = 1; t < 4; ++t) EXPECT_EQ(EvalCacheOf[t], EvalCacheOf[t - 1] + EvalCacheEntries) << t;
+  for (int t = 4; t < EvalCacheThreads; ++t) EXPECT_EQ(EvalCacheOf[t], EvalCacheOf[0]) << t;
+
+  const uint64_t key = 0x0123456789ABCDEFull;
+  StoreEvalCache(1, key, 77);
+  int32_t value = 0;
+  EXPECT_TRUE(ProbeEvalCache(1, key, &value));
+  EXPECT_EQ(value, 77);
+  EXPECT_FALSE(ProbeEvalCache(0, key, &value)) << "thread 0 does not see thread 1's word";
+  EXPECT_FALSE(ProbeEvalCache(2, key, &value));
+  StoreEvalCache(9, key, -5);  // a thread beyond the copies shares the first cache
+  EXPECT_TRUE(ProbeEvalCache(0, key, &value));
+  EXPECT_EQ(value, -5);
+
+  StoreEvalCache(3, key, 12);
+  ClearEvalCache();
+  for (int t = 0; t < 4; ++t) EXPECT_FALSE(ProbeEvalCache(t, key, &value)) << t;
+
+  EXPECT_EQ(ResizeEvalCache(16), 16);
+  EXPECT_EQ(EvalCacheEntries, 16 * KB / 8);
+  EXPECT_EQ(EvalCacheOf[3], EvalCacheOf[0] + 3 * EvalCacheEntries) << "a resize keeps the copies";
+  StoreEvalCache(3, key, 40);
+  EXPECT_FALSE(ProbeEvalCache(2, key, &value));
+
+  const struct {
+    int32_t threads, copies;
+  } clamps[] = {{0, 1}, {1, 1}, {16, 16}, {40, 16}};
+  for (const auto& c : clamps) EXPECT_EQ(SetEvalCacheCopies(c.threads), c.copies) << c.threads;
+  EXPECT_EQ(EvalCacheOf[15], EvalCacheOf[0] + 15 * EvalCacheEntries);
+  SetEvalCacheCopies(1);
+  EXPECT_EQ(EvalCacheOf[1], EvalCacheOf[0]) << "one thread: one cache, as before";
 }
 
 }  // namespace
