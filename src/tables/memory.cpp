@@ -183,11 +183,11 @@ int32_t ResizeEvalCache(int32_t kilobytes) {
 
 int32_t SetEvalCacheCopies(int32_t threads) {
   const int32_t copies = Clamp(threads, 1, EvalCacheThreads);
-  if (copies != EvalCacheCopies || !EvalCacheTable) {
-    EvalCacheCopies = copies;
-    ResizeEvalCache(EvalCacheKilobytes());
-  }
-  return EvalCacheCopies;
+  if (copies == EvalCacheCopies) return copies;
+  EvalCacheCopies = copies;
+  // Without a cache yet, the first resize makes the copies.
+  if (EvalCacheTable) ResizeEvalCache(EvalCacheKilobytes());
+  return copies;
 }
 
 int32_t ResizeTripleCache(int32_t megabytes) {

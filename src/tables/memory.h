@@ -95,7 +95,8 @@ int32_t ResizePawnHash(int32_t ignored);  // reads PawnsHashOneEighth, Hash, Paw
 int32_t ResizePVHash(int32_t megabytes);
 int32_t ResizeEvalCache(int32_t kilobytes);  // the size of each thread's cache
 // One cache for each of the first `threads` search threads (at least 1, at most
-// EvalCacheThreads); reallocated only when the number changes. Returns it.
+// EvalCacheThreads); an existing cache is reallocated only when the number changes.
+// Returns the number.
 int32_t SetEvalCacheCopies(int32_t threads);
 int32_t ResizeTripleCache(int32_t megabytes);
 int32_t BuildSlab(int32_t megabytes);
