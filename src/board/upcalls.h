@@ -103,3 +103,15 @@ using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, in
 extern SplitFunction SplitHook;
 bool NoSplit(Position* node, MovePicker* picker, int depth, int beta, int alpha, int kind,
              int moveCount, int width, int* value);
+
+// --- The root searches (search/root_search.cpp) -> the parallel search. InstallUpcalls
+// installs smp/split.cpp (SplitRoot). Searches root moves next .. count - 1 of the
+// iteration with the idle threads, each move as the root loop would (game or analysis
+// mode), the results kept as the loop keeps them; true when it did, *value is then the
+// best value of those moves, or beta or above after a cut-off. NoRootSplit: every split
+// is refused.
+using RootSplitFunction = bool (*)(Position* root, bool game, int next, int count, int depth, int alpha,
+                                   int beta, int initialAlpha, int* value);
+extern RootSplitFunction RootSplitHook;
+bool NoRootSplit(Position* root, bool game, int next, int count, int depth, int alpha, int beta,
+                 int initialAlpha, int* value);

@@ -16,14 +16,17 @@ void SearchSplitCopy(Position* r, SplitPoint* p) {
   switch (p->kind) {
     case SplitPVNode: white ? SplitSearchPV<White>(r, p) : SplitSearchPV<Black>(r, p); break;
     case SplitAllNode: white ? SplitSearchAll<White>(r, p) : SplitSearchAll<Black>(r, p); break;
+    case SplitRootNode: white ? SplitSearchRoot<White>(r, p) : SplitSearchRoot<Black>(r, p); break;
     default: white ? SplitSearchCut<White>(r, p) : SplitSearchCut<Black>(r, p); break;
   }
 }
 
-// The last worker of a split without a cut-off records the node's result.
+// The last worker of a split without a cut-off records the node's result; the root's
+// comes at the end of its iteration.
 void StoreSplitResult(Position* r, const SplitPoint* p) {
   const uint64_t key = r->state->key;
   switch (p->kind) {
+    case SplitRootNode: break;
     case SplitAllNode: StoreUpper(key, p->depth, p->best, 0, r->state->age); break;
     case SplitCutNode: StoreUpperCut(key, p->depth, p->best, r->state->age); break;
     default:
