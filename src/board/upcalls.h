@@ -97,12 +97,13 @@ extern void (*ThreadSearchEndHook)();
 // search. InstallUpcalls installs smp/split.cpp (Split). Searches the node's remaining
 // moves, taken from its picker, with the idle threads; true when it did, *value is then the
 // node's result. moveCount: the moves the node has searched so far; width: a PV node's
-// window on entry. NoSplit: single-threaded, every split is refused.
+// window on entry; excluded: the move an exclusion search leaves out. NoSplit:
+// single-threaded, every split is refused.
 using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, int beta, int alpha,
-                               int kind, int moveCount, int width, int* value);
+                               int kind, int moveCount, int width, int* value, uint32_t excluded);
 extern SplitFunction SplitHook;
 bool NoSplit(Position* node, MovePicker* picker, int depth, int beta, int alpha, int kind,
-             int moveCount, int width, int* value);
+             int moveCount, int width, int* value, uint32_t excluded);
 
 // --- The root searches (search/root_search.cpp) -> the parallel search. InstallUpcalls
 // installs smp/split.cpp (SplitRoot). Searches root moves next .. count - 1 of the

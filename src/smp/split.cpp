@@ -152,7 +152,7 @@ bool SplitNode(Position* n, Fill fill, int* value) {
 }  // namespace
 
 bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int moveCount, int width,
-           int* value) {
+           int* value, uint32_t excluded) {
   return SplitNode(
       n,
       [&](SplitPoint* p) {
@@ -163,6 +163,7 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
         p->best = kind == SplitPVNode ? alpha : beta - 1;
         p->moveCount = moveCount;
         p->width = width;
+        p->excluded = int32_t(excluded);
         p->picker = picker;
       },
       value);
@@ -184,6 +185,7 @@ bool SplitRoot(Position* root, bool game, int next, int count, int depth, int al
         p->initialAlpha = initialAlpha;
         p->game = game;
         p->width = beta - alpha;
+        p->excluded = 0;
         p->picker = nullptr;
       },
       value);
@@ -216,7 +218,7 @@ void PropagateCutoff(Position* r, Move m, SplitPoint* p) {
   if (p->kind == SplitAllNode)
     StoreLowerAll(r->state->key, m, p->depth, p->beta, r->state->age);
   else
-    StoreLower(r->state->key, m, p->depth, p->beta, 0, r->state->age);
+    StoreLower(SplitNodeKey(r, p), m, p->depth, p->beta, 0, r->state->age);
 
   // The split point's lock is released first: SplitLock comes before it.
   StopOtherCopies(r);

@@ -26,6 +26,7 @@ struct SplitPoint {
   int32_t moveTotal;     // root kind: the iteration's root moves
   int32_t initialAlpha;  // root kind: the iteration's alpha
   uint8_t game;          // root kind: a game-mode iteration
+  int32_t excluded;      // exclusion kind: the move left out
   MovePicker* picker;  // the owner's, called only under lock
   std::atomic<uint8_t> cutoff;  // also read without the lock between moves
   uint8_t inUse;                // taken and released under SplitLock

@@ -93,9 +93,9 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
   const int depth = p->depth;
   TakenMove t;
   while (!Stopped(r)) {
-    // No move is excluded at the splits of the node searches, so none is skipped here.
     if (!TakeMove<Us>(r, p, &t)) return;
     const Move m = t.move;
+    if (Kind == SplitAllNode && p->excluded && SameMove(m, Move(p->excluded))) continue;
     bool capture = false, safe = false;
     if constexpr (Kind == SplitPVNode) {
       capture = IsCapture(r, m);

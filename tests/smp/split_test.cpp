@@ -230,6 +230,43 @@ TEST_F(SplitTest, AWorkersFailHighMakesTheOwnerReturnBeta) {
   for (int t = 0; t < MaxSearchThreads; ++t) EXPECT_EQ(n->children[t], nullptr);
 }
 
+TEST_F(SplitTest, AnExclusionSplitLeavesItsMoveOutAndKeepsItsOwnTableEntry) {
+  // Only the mate Ra8 reaches beta.
+  const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+  const int beta = 1000, depth = 14;
+  const struct {
+    const char* name;
+    int kind;
+    bool excludeMate;
+  } cases[] = {{"all node", SplitAllNode, false}, {"exclusion search without the mate", SplitExcludeNode, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSearchTables();
+    SetUpRoot(fen);
+    Position* n = PrepareNode(depth);
+    const Move mate = LegalMove(n, "a1a8");
+    const uint32_t excluded = c.excludeMate ? mate : NoMove;
+    int value = 0;
+    ASSERT_TRUE(Split(n, picker_.get(), depth, beta, beta, c.kind, 1, 1, &value, excluded));
+    const TTEntry* own = EntryOf(n->state->key);
+    const TTEntry* exclusion = EntryOf(ExclusionKey(n->state->key, mate));
+    if (c.excludeMate) {
+      EXPECT_EQ(value, beta - 1) << "no other move reaches beta";
+      EXPECT_EQ(own, nullptr) << "the position's own entry is untouched";
+      ASSERT_NE(exclusion, nullptr);
+      EXPECT_TRUE(exclusion->flags & TTUpper);
+      EXPECT_EQ(exclusion->upperValue, beta - 1);
+      EXPECT_EQ(exclusion->upperDepth, depth);
+    } else {
+      EXPECT_EQ(value, beta);
+      ASSERT_NE(own, nullptr);
+      EXPECT_EQ(Move(own->move), mate);
+      EXPECT_EQ(exclusion, nullptr);
+    }
+    EndThreadSearch();
+  }
+}
+
 TEST_F(SplitTest, ASplitHandsWorkOnlyToThreadsTheIdleMaskNames) {
   ClearSearchTables();
   SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
