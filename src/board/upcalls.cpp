@@ -13,8 +13,10 @@ void (*ReadCommandHook)(Position*) = nullptr;
 Position* (*ThreadSearchStartHook)(Position*) = nullptr;
 void (*ThreadSearchEndHook)() = nullptr;
 SplitFunction SplitHook = nullptr;
+RootSplitFunction RootSplitHook = nullptr;
 
 void SlabCarveOnly(const SlabRegions&) {}
 void NoPeriodicCheck(Position*, int) {}
 bool NoTripleProbe(Position*, int32_t*, bool, bool) { return false; }
-bool NoSplit(Position*, MovePicker*, int, int, int, int, int, int, int*) { return false; }
+bool NoSplit(Position*, MovePicker*, int, int, int, int, int, int, int*, uint32_t) { return false; }
+bool NoRootSplit(Position*, bool, int, int, int, int, int, int, int*) { return false; }

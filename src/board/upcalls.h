@@ -97,9 +97,22 @@ extern void (*ThreadSearchEndHook)();
 // search. InstallUpcalls installs smp/split.cpp (Split). Searches the node's remaining
 // moves, taken from its picker, with the idle threads; true when it did, *value is then the
 // node's result. moveCount: the moves the node has searched so far; width: a PV node's
-// window on entry. NoSplit: single-threaded, every split is refused.
+// window on entry; excluded: the move an exclusion search leaves out. NoSplit:
+// single-threaded, every split is refused.
 using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, int beta, int alpha,
-                               int kind, int moveCount, int width, int* value);
+                               int kind, int moveCount, int width, int* value, uint32_t excluded);
 extern SplitFunction SplitHook;
 bool NoSplit(Position* node, MovePicker* picker, int depth, int beta, int alpha, int kind,
-             int moveCount, int width, int* value);
+             int moveCount, int width, int* value, uint32_t excluded);
+
+// --- The root searches (search/root_search.cpp) -> the parallel search. InstallUpcalls
+// installs smp/split.cpp (SplitRoot). Searches root moves next .. count - 1 of the
+// iteration with the idle threads, each move as the root loop would (game or analysis
+// mode), the results kept as the loop keeps them; true when it did, *value is then the
+// best value of those moves, or beta or above after a cut-off. NoRootSplit: every split
+// is refused.
+using RootSplitFunction = bool (*)(Position* root, bool game, int next, int count, int depth, int alpha,
+                                   int beta, int initialAlpha, int* value);
+extern RootSplitFunction RootSplitHook;
+bool NoRootSplit(Position* root, bool game, int next, int count, int depth, int alpha, int beta,
+                 int initialAlpha, int* value);

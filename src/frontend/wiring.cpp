@@ -29,6 +29,7 @@ void InstallUpcalls(void (*distributeSlab)(const SlabRegions&), void (*clearTabl
   TablebaseLoaderSwitchHook = TablebaseLoaderSwitch;
   // The parallel search.
   SplitHook = Split;
+  RootSplitHook = SplitRoot;
   ThreadSearchStartHook = StartThreadSearch;
   ThreadSearchEndHook = EndThreadSearch;
 }

@@ -80,6 +80,15 @@ constexpr int ProbeMinDepth = 16;
 template <Color Us>
 bool PassesProbes(Position* pos, int bound, int depth, bool check);
 
+// Searches root move index (made and unmade here) against the window at the iteration's
+// depth: the full window for the first move, a zero window first for a later one. Stopped
+// searches return any value.
+template <Color Us, bool Game>
+int SearchRootMove(Position* pos, int index, int alpha, int beta, int depth, bool first);
+// A root move that beat alpha: the new best, and in game mode the time flags.
+template <bool Game>
+void RootMoveBeatAlpha(Position* pos, Move m, int value, int depth, int initialAlpha, int beta);
+
 // One iteration's root moves, their flags masked off; how many there are.
 int RootMoveCount();
 // A root move's list entry after its search: its value, or the window's lower end when it

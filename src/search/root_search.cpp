@@ -92,7 +92,8 @@ bool InstantMove(Position* pos, const RootProbe& probe, const Move* legal, int c
 
 // One iteration over the root moves. Game mode reduces late moves and keeps the time
 // flags (a new best, a dropping score, an easy move); analysis searches later moves that
-// beat alpha deeper instead, through the probes first.
+// beat alpha deeper instead, through the probes first. Once the first move has its
+// value, the remaining moves may go to idle threads.
 template <Color Us, bool Game>
 int RootMoveLoop(Position* pos, int alpha, int beta, int depth) {
   ReportIterationStart(depth);
@@ -103,61 +104,23 @@ int RootMoveLoop(Position* pos, int alpha, int beta, int depth) {
   int best = NoValueYet;
 
   for (int i = 0; i < count; ++i) {
+    if (best != NoValueYet && depth >= MinSplitDepth && RuzivurMode && SplitPossible() &&
+        Installed(RootSplitHook)) {
+      int v;
+      if (RootSplitHook(pos, Game, i, count, depth, alpha, beta, initialAlpha, &v)) {
+        if (Stopped(pos)) return 0;
+        best = std::max(best, v);
+        break;
+      }
+    }
     const Move m = RootMoves[i].move;
     const uint64_t nodesBefore = pos->nodes;
-    MakeColor<Us>(pos, m);
-    Evaluate(pos, -NoLazyBound, NoLazyBound, m, depth);
-    const bool check = GivesCheck<Us>(pos);
-    const int x = RootExtension<Us>(pos, m) ? 1 : 0;
-    const int r = RootReduction(i, depth, x);
-    if (VerboseReports && (Game ? SendCurrmove && depth >= 22 : Limits.noClock && depth >= 24))
-      AnnounceCurrentMove(m, i + 1);
-
-    // The first move gets the full window; a later one a zero window first.
-    int v;
-    const int childDepth = depth + x - 2;
-    if (pos->state->evalExact) {
-      v = -pos->state->eval;
-    } else if (best == NoValueYet || depth < 3) {
-      v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth - r, check);
-    } else if constexpr (Game) {
-      // Reduced first; a move that beats alpha is a new best candidate at full depth.
-      v = -SearchAsCut<~Us>(pos, -alpha, childDepth - r, check);
-      if (v > alpha) {
-        IterationNewBest = true;
-        RootEasy = false;
-        v = -SearchPV<~Us>(pos, -alpha - 1, -alpha, childDepth, check);
-        if (v > alpha) v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth, check);
-      }
-      v = std::max(v, alpha);
-    } else {
-      // A later move that beats alpha is searched deeper, not shallower.
-      if (childDepth >= ProbeMinDepth && Limits.noClock && PassesProbes<Us>(pos, alpha, childDepth, check)) {
-        v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth + r, check);
-      } else {
-        v = -SearchAsCut<~Us>(pos, -alpha, childDepth, check);
-        if (v > alpha) {
-          v = -SearchPV<~Us>(pos, -alpha - 1, -alpha, childDepth + r, check);
-          if (v > alpha) v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth + r, check);
-        }
-      }
-      v = std::max(v, alpha);
-    }
-    UnmakeColor<Us>(pos, m);
+    const int v = SearchRootMove<Us, Game>(pos, i, alpha, beta, depth, best == NoValueYet);
     if (Stopped(pos)) return 0;
 
-    // A new best is stored and reported; in game mode a score that drops more than 25
-    // below the last iteration's, or a first move that fails low, asks for more time.
     RecordRootMove(i, v, alpha, initialAlpha, pos->nodes - nodesBefore);
     if (v > best) {
-      if (v > alpha) {
-        NewRootBest(pos, m, v, depth, initialAlpha, beta);
-        if constexpr (Game) {
-          const bool dropped = v < PrevIterationScore - 25;
-          IterationBadScore = dropped;
-          if (dropped) RootEasy = false;
-        }
-      }
+      if (v > alpha) RootMoveBeatAlpha<Game>(pos, m, v, depth, initialAlpha, beta);
       best = v;
     }
     if (v > alpha) {
@@ -198,6 +161,63 @@ void Deepen(Position* pos) {
 }
 
 }  // namespace
+
+// The first move gets the full window; a later one a zero window first.
+template <Color Us, bool Game>
+int SearchRootMove(Position* pos, int index, int alpha, int beta, int depth, bool first) {
+  const Move m = RootMoves[index].move;
+  MakeColor<Us>(pos, m);
+  Evaluate(pos, -NoLazyBound, NoLazyBound, m, depth);
+  const bool check = GivesCheck<Us>(pos);
+  const int x = RootExtension<Us>(pos, m) ? 1 : 0;
+  const int r = RootReduction(index, depth, x);
+  if (VerboseReports && (Game ? SendCurrmove && depth >= 22 : Limits.noClock && depth >= 24))
+    AnnounceCurrentMove(m, index + 1);
+
+  int v;
+  const int childDepth = depth + x - 2;
+  if (pos->state->evalExact) {
+    v = -pos->state->eval;
+  } else if (first || depth < 3) {
+    v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth - r, check);
+  } else if constexpr (Game) {
+    // Reduced first; a move that beats alpha is a new best candidate at full depth.
+    v = -SearchAsCut<~Us>(pos, -alpha, childDepth - r, check);
+    if (v > alpha) {
+      IterationNewBest = true;
+      RootEasy = false;
+      v = -SearchPV<~Us>(pos, -alpha - 1, -alpha, childDepth, check);
+      if (v > alpha) v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth, check);
+    }
+    v = std::max(v, alpha);
+  } else {
+    // A later move that beats alpha is searched deeper, not shallower.
+    if (childDepth >= ProbeMinDepth && Limits.noClock && PassesProbes<Us>(pos, alpha, childDepth, check)) {
+      v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth + r, check);
+    } else {
+      v = -SearchAsCut<~Us>(pos, -alpha, childDepth, check);
+      if (v > alpha) {
+        v = -SearchPV<~Us>(pos, -alpha - 1, -alpha, childDepth + r, check);
+        if (v > alpha) v = -SearchPV<~Us>(pos, -beta, -alpha, childDepth + r, check);
+      }
+    }
+    v = std::max(v, alpha);
+  }
+  UnmakeColor<Us>(pos, m);
+  return v;
+}
+
+// A new best is stored and reported; in game mode a score that drops more than 25 below
+// the last iteration's asks for more time.
+template <bool Game>
+void RootMoveBeatAlpha(Position* pos, Move m, int value, int depth, int initialAlpha, int beta) {
+  NewRootBest(pos, m, value, depth, initialAlpha, beta);
+  if constexpr (Game) {
+    const bool dropped = value < PrevIterationScore - 25;
+    IterationBadScore = dropped;
+    if (dropped) RootEasy = false;
+  }
+}
 
 template <Color Us>
 void RootIterate(Position* pos) {
@@ -326,6 +346,12 @@ template int RootSearch<White>(Position*, int, int, int);
 template int RootSearch<Black>(Position*, int, int, int);
 template int AnalysisRootSearch<White>(Position*, int, int, int);
 template int AnalysisRootSearch<Black>(Position*, int, int, int);
+template int SearchRootMove<White, true>(Position*, int, int, int, int, bool);
+template int SearchRootMove<White, false>(Position*, int, int, int, int, bool);
+template int SearchRootMove<Black, true>(Position*, int, int, int, int, bool);
+template int SearchRootMove<Black, false>(Position*, int, int, int, int, bool);
+template void RootMoveBeatAlpha<true>(Position*, Move, int, int, int, int);
+template void RootMoveBeatAlpha<false>(Position*, Move, int, int, int, int);
 template bool PassesProbes<White>(Position*, int, int, bool);
 template bool PassesProbes<Black>(Position*, int, int, bool);
 template bool RootExtension<White>(const Position*, Move);

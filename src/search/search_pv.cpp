@@ -99,7 +99,7 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
     if (!splitTried && RuzivurMode && !inCheck && depth >= MinSplitDepth && best != NoValueYet && SplitPossible()) {
       splitTried = !RetryRefusedSplit;
       int v;
-      if (SplitHook(pos, &mp, depth, beta, alpha, SplitPVNode, mc, width, &v)) {
+      if (SplitHook(pos, &mp, depth, beta, alpha, SplitPVNode, mc, width, &v, NoMove)) {
         if (Stopped(pos)) return 0;
         if (v > alpha || !bestMove) return v;
         best = v;

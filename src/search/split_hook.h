@@ -10,7 +10,7 @@
 #include "platform/relaxed.h"
 
 // Node kinds of a split.
-enum SplitKind : int { SplitPVNode = 1, SplitAllNode = 2, SplitCutNode = 3 };
+enum SplitKind : int { SplitPVNode = 1, SplitAllNode = 2, SplitCutNode = 3, SplitRootNode = 4, SplitExcludeNode = 5 };
 
 // Bit t set while search thread t waits for work. Written by the parallel search
 // under its lock, read here without it: a stale value only delays or cancels a split.

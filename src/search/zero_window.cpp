@@ -1,8 +1,8 @@
 // The zero-window nodes, not in check, depth >= 10: the cut node (expected to fail high),
 // the all node (expected to fail low) and the all node without one move, the exclusion
 // search of the singular-extension test. The exclusion search reads and writes the table
-// under a key of its own, never splits, never reports a stalemate, and verifies its null
-// move with itself.
+// under a key of its own, never reports a stalemate, and verifies its null move with
+// itself; its splits leave the excluded move out too.
 #include "search/node_common.h"
 
 namespace {
@@ -84,15 +84,16 @@ int ZeroWindowNode(Position* pos, int beta, int depth, Move excluded) {
   const Bitboard discoverers = S::EnemyKingBlockers(s);
   // A recapture on the square of the opponent's last capture.
   const int recaptureSquare = Cut && s->captured != NoPiece ? MoveTo(s->move) : -1;
-  bool splitTried = Exclude;
+  bool splitTried = false;
 
   for (;;) {
     // Split: deep enough, past the first move, hand the rest to idle threads.
     if (!splitTried && RuzivurMode && depth >= (Cut ? MinCutSplitDepth : MinSplitDepth) && mc > 0 &&
         mp.stage >= StageGenCaptures && mp.stage <= StageQuiet && SplitPossible()) {
       splitTried = !RetryRefusedSplit;
+      constexpr int kind = Cut ? SplitCutNode : Exclude ? SplitExcludeNode : SplitAllNode;
       int v;
-      if (SplitHook(pos, &mp, depth, beta, beta, Cut ? SplitCutNode : SplitAllNode, mc, 1, &v)) return v;
+      if (SplitHook(pos, &mp, depth, beta, beta, kind, mc, 1, &v, excluded)) return v;
     }
     const Move m = NextMove<Us>(pos, &mp);
     if (!m) break;

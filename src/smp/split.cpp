@@ -70,8 +70,12 @@ void CopyForSplit(Position* r, const Position* n, SplitPoint* p, int t) {
   r->splitPoint = p;
 }
 
-bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int moveCount, int width,
-           int* value) {
+namespace {
+
+// Hands node n's remaining moves to the idle threads and the owner through a split point
+// that fill sets up; false when no thread could take a copy.
+template <class Fill>
+bool SplitNode(Position* n, Fill fill, int* value) {
   // Only a search prepared for the threads splits; a search on any other record (a
   // single-threaded one, a test's) stays on its own thread.
   if (!RuzivurMode || !ThreadsSearching.load()) return false;
@@ -97,17 +101,10 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
   }
   {
     std::lock_guard<SpinLock> pointGuard(p->lock);
-    p->alpha = alpha;
-    p->beta = beta;
-    p->depth = depth;
-    p->kind = kind;
-    p->best = kind == SplitPVNode ? alpha : beta - 1;
+    fill(p);
     p->cutoffMove = 0;
     p->pvBestMove = 0;
     p->active = 0;
-    p->moveCount = moveCount;
-    p->width = width;
-    p->picker = picker;
     p->cutoff = 0;
     p->inUse = 1;
   }
@@ -147,9 +144,51 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
   assert(n->childCount.load() == 0 && p->active == 0 && p->inUse);
   assert(WorkRecord[own].load() == n);
   *value = p->best;
-  if (kind == SplitPVNode && p->pvBestMove) SetBestMoveSlot(n, Move(p->pvBestMove));
+  if (p->kind == SplitPVNode && p->pvBestMove) SetBestMoveSlot(n, Move(p->pvBestMove));
   p->inUse = 0;
   return true;
+}
+
+}  // namespace
+
+bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int moveCount, int width,
+           int* value, uint32_t excluded) {
+  return SplitNode(
+      n,
+      [&](SplitPoint* p) {
+        p->alpha = alpha;
+        p->beta = beta;
+        p->depth = depth;
+        p->kind = kind;
+        p->best = kind == SplitPVNode ? alpha : beta - 1;
+        p->moveCount = moveCount;
+        p->width = width;
+        p->excluded = int32_t(excluded);
+        p->picker = picker;
+      },
+      value);
+}
+
+bool SplitRoot(Position* root, bool game, int next, int count, int depth, int alpha, int beta, int initialAlpha,
+               int* value) {
+  return SplitNode(
+      root,
+      [&](SplitPoint* p) {
+        p->alpha = alpha;
+        p->beta = beta;
+        p->depth = depth;
+        p->kind = SplitRootNode;
+        // Every later root move scores at least alpha.
+        p->best = alpha;
+        p->moveCount = next;
+        p->moveTotal = count;
+        p->initialAlpha = initialAlpha;
+        p->game = game;
+        p->width = beta - alpha;
+        p->excluded = 0;
+        p->picker = nullptr;
+      },
+      value);
 }
 
 void StopRecordTree(Position* r) {
@@ -179,9 +218,13 @@ void PropagateCutoff(Position* r, Move m, SplitPoint* p) {
   if (p->kind == SplitAllNode)
     StoreLowerAll(r->state->key, m, p->depth, p->beta, r->state->age);
   else
-    StoreLower(r->state->key, m, p->depth, p->beta, 0, r->state->age);
+    StoreLower(SplitNodeKey(r, p), m, p->depth, p->beta, 0, r->state->age);
 
   // The split point's lock is released first: SplitLock comes before it.
+  StopOtherCopies(r);
+}
+
+void StopOtherCopies(Position* r) {
   std::lock_guard<SpinLock> guard(SplitLock);
   if (Stopped(r)) return;
   Position* owner = r->parent;

@@ -4,6 +4,7 @@
 
 #include "search/node_common.h"
 #include "search/pv_move.h"
+#include "search/root.h"
 #include "search/split_hook.h"
 #include "smp/split.h"
 
@@ -92,9 +93,9 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
   const int depth = p->depth;
   TakenMove t;
   while (!Stopped(r)) {
-    // No move is excluded at the splits of the node searches, so none is skipped here.
     if (!TakeMove<Us>(r, p, &t)) return;
     const Move m = t.move;
+    if (Kind == SplitAllNode && p->excluded && SameMove(m, Move(p->excluded))) continue;
     bool capture = false, safe = false;
     if constexpr (Kind == SplitPVNode) {
       capture = IsCapture(r, m);
@@ -134,6 +135,44 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
   }
 }
 
+// Root kind: each copy takes the next root move and searches it as the root loop
+// searches a later move; a move that beats the split's alpha is the iteration's new best.
+template <Color Us, bool Game>
+void RootSplitSearch(Position* r, SplitPoint* p) {
+  const int beta = p->beta;
+  const int depth = p->depth;
+  while (!Stopped(r)) {
+    int index, alpha;
+    {
+      std::lock_guard<SpinLock> guard(p->lock);
+      if (p->cutoff || p->moveCount >= p->moveTotal) return;
+      index = p->moveCount++;
+      alpha = p->alpha;
+    }
+    const Move m = RootMoves[index].move;
+    const uint64_t nodesBefore = r->nodes;
+    const int v = SearchRootMove<Us, Game>(r, index, alpha, beta, depth, false);
+    if (Stopped(r)) return;
+
+    bool cutoff = false;
+    {
+      std::lock_guard<SpinLock> guard(p->lock);
+      if (p->cutoff) return;
+      RecordRootMove(index, v, p->alpha, p->initialAlpha, r->nodes - nodesBefore);
+      if (v > p->alpha) {
+        RootMoveBeatAlpha<Game>(r, m, v, depth, p->initialAlpha, beta);
+        p->alpha = p->best = v;
+        p->pvBestMove = int32_t(m);
+      }
+      if (v >= beta) cutoff = p->cutoff = 1;
+    }
+    if (cutoff) {
+      StopOtherCopies(r);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 template <Color Us>
@@ -149,6 +188,13 @@ void SplitSearchCut(Position* r, SplitPoint* p) {
   SplitNodeSearch<Us, SplitCutNode>(r, p);
 }
 
+template <Color Us>
+void SplitSearchRoot(Position* r, SplitPoint* p) {
+  p->game ? RootSplitSearch<Us, true>(r, p) : RootSplitSearch<Us, false>(r, p);
+}
+
+template void SplitSearchRoot<White>(Position*, SplitPoint*);
+template void SplitSearchRoot<Black>(Position*, SplitPoint*);
 template void SplitSearchPV<White>(Position*, SplitPoint*);
 template void SplitSearchPV<Black>(Position*, SplitPoint*);
 template void SplitSearchAll<White>(Position*, SplitPoint*);

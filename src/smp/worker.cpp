@@ -5,6 +5,7 @@
 
 #include "search/node_common.h"
 #include "search/split_hook.h"
+#include "smp/split.h"
 #include "smp/split_point.h"
 #include "smp/split_search.h"
 #include "smp/threads.h"
@@ -15,16 +16,21 @@ void SearchSplitCopy(Position* r, SplitPoint* p) {
   const bool white = r->whiteToMove;
   switch (p->kind) {
     case SplitPVNode: white ? SplitSearchPV<White>(r, p) : SplitSearchPV<Black>(r, p); break;
-    case SplitAllNode: white ? SplitSearchAll<White>(r, p) : SplitSearchAll<Black>(r, p); break;
+    case SplitAllNode:
+    case SplitExcludeNode: white ? SplitSearchAll<White>(r, p) : SplitSearchAll<Black>(r, p); break;
+    case SplitRootNode: white ? SplitSearchRoot<White>(r, p) : SplitSearchRoot<Black>(r, p); break;
     default: white ? SplitSearchCut<White>(r, p) : SplitSearchCut<Black>(r, p); break;
   }
 }
 
-// The last worker of a split without a cut-off records the node's result.
+// The last worker of a split without a cut-off records the node's result; the root's
+// comes at the end of its iteration.
 void StoreSplitResult(Position* r, const SplitPoint* p) {
-  const uint64_t key = r->state->key;
+  const uint64_t key = SplitNodeKey(r, p);
   switch (p->kind) {
-    case SplitAllNode: StoreUpper(key, p->depth, p->best, 0, r->state->age); break;
+    case SplitRootNode: break;
+    case SplitAllNode:
+    case SplitExcludeNode: StoreUpper(key, p->depth, p->best, 0, r->state->age); break;
     case SplitCutNode: StoreUpperCut(key, p->depth, p->best, r->state->age); break;
     default:
       if (p->pvBestMove) {

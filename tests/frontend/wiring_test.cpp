@@ -44,6 +44,7 @@ struct AllUpcalls {
   decltype(ThreadSearchStartHook) threadStart = ThreadSearchStartHook;
   decltype(ThreadSearchEndHook) threadEnd = ThreadSearchEndHook;
   decltype(SplitHook) split = SplitHook;
+  decltype(RootSplitHook) rootSplit = RootSplitHook;
 
   static void Clear() {
     SlabInitialiser = nullptr;
@@ -59,6 +60,7 @@ struct AllUpcalls {
     ThreadSearchStartHook = nullptr;
     ThreadSearchEndHook = nullptr;
     SplitHook = nullptr;
+    RootSplitHook = nullptr;
   }
   void Restore() const {
     SlabInitialiser = slab;
@@ -74,6 +76,7 @@ struct AllUpcalls {
     ThreadSearchStartHook = threadStart;
     ThreadSearchEndHook = threadEnd;
     SplitHook = split;
+    RootSplitHook = rootSplit;
   }
 };
 
@@ -103,6 +106,7 @@ TEST_F(Wiring, StartUpInstallsEveryUpwardCallWithItsOwner) {
   EXPECT_EQ(ThreadSearchStartHook, &StartThreadSearch);
   EXPECT_EQ(ThreadSearchEndHook, &EndThreadSearch);
   EXPECT_EQ(SplitHook, &Split);
+  EXPECT_EQ(RootSplitHook, &SplitRoot);
 }
 
 TEST_F(Wiring, TheEngineRunsWithTheCallsStartUpInstalled) {

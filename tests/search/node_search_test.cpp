@@ -320,7 +320,7 @@ TEST_F(NodeSearchTest, StopReturnsZeroAndStoresNothing) {
 TEST_F(NodeSearchTest, SplitOfferedOnlyWithIdleThreads) {
   static int offers;
   offers = 0;
-  SplitHook = [](Position*, MovePicker*, int, int, int, int, int, int, int*) {
+  SplitHook = [](Position*, MovePicker*, int, int, int, int, int, int, int*, uint32_t) {
     ++offers;
     return false;
   };

@@ -58,6 +58,7 @@ class SearchTest : public EvalTest {
     ClearGain();
     PeriodicCheckHook = NoPeriodicCheck;
     SplitHook = NoSplit;
+    RootSplitHook = NoRootSplit;
     VerifyNullMove = 1;
     TryPVinAnalysis = 1;
     ExtraExtendInCheck = 0;

@@ -20,7 +20,9 @@
 #include "movegen/picker.h"
 #include "search/driver.h"
 #include "search/node_common.h"
+#include "search/root.h"
 #include "search/root_results.h"
+#include "search/session.h"
 #include "search/search.h"
 #include "search/split_hook.h"
 #include "smp/search_threads.h"
@@ -79,6 +81,11 @@ class SplitTest : public ::testing::Test {
   void SetUp() override {
     savedHook_ = PeriodicCheckHook;
     PeriodicCheckHook = CountCheck;
+    // Root splits report their new best moves; the tests read the root results instead.
+    savedReports_ = Reports;
+    Reports.depth = [](int) {};
+    Reports.currentMove = [](uint32_t, int) {};
+    Reports.lines = [](Position*, int64_t, int, int, int) {};
     savedMode_ = RuzivurMode;
     savedThreads_ = RuzivurCPUsSizings;
     RuzivurMode = 1;
@@ -94,6 +101,7 @@ class SplitTest : public ::testing::Test {
     RuzivurCPUsSizings = savedThreads_;
     StartThreads();
     PeriodicCheckHook = savedHook_;
+    Reports = savedReports_;
     FreePositionStack(root_.get());
   }
 
@@ -142,6 +150,7 @@ class SplitTest : public ::testing::Test {
   std::unique_ptr<Position> root_;
   std::unique_ptr<MovePicker> picker_;
   void (*savedHook_)(Position*, int) = nullptr;
+  SearchReporter savedReports_{};
   uint8_t savedMode_ = 1;
   int32_t savedThreads_ = 1;
 };
@@ -219,6 +228,43 @@ TEST_F(SplitTest, AWorkersFailHighMakesTheOwnerReturnBeta) {
   EXPECT_EQ(WorkRecord[0].load(), n);
   EXPECT_EQ(n->childCount.load(), 0);
   for (int t = 0; t < MaxSearchThreads; ++t) EXPECT_EQ(n->children[t], nullptr);
+}
+
+TEST_F(SplitTest, AnExclusionSplitLeavesItsMoveOutAndKeepsItsOwnTableEntry) {
+  // Only the mate Ra8 reaches beta.
+  const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+  const int beta = 1000, depth = 14;
+  const struct {
+    const char* name;
+    int kind;
+    bool excludeMate;
+  } cases[] = {{"all node", SplitAllNode, false}, {"exclusion search without the mate", SplitExcludeNode, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSearchTables();
+    SetUpRoot(fen);
+    Position* n = PrepareNode(depth);
+    const Move mate = LegalMove(n, "a1a8");
+    const uint32_t excluded = c.excludeMate ? mate : NoMove;
+    int value = 0;
+    ASSERT_TRUE(Split(n, picker_.get(), depth, beta, beta, c.kind, 1, 1, &value, excluded));
+    const TTEntry* own = EntryOf(n->state->key);
+    const TTEntry* exclusion = EntryOf(ExclusionKey(n->state->key, mate));
+    if (c.excludeMate) {
+      EXPECT_EQ(value, beta - 1) << "no other move reaches beta";
+      EXPECT_EQ(own, nullptr) << "the position's own entry is untouched";
+      ASSERT_NE(exclusion, nullptr);
+      EXPECT_TRUE(exclusion->flags & TTUpper);
+      EXPECT_EQ(exclusion->upperValue, beta - 1);
+      EXPECT_EQ(exclusion->upperDepth, depth);
+    } else {
+      EXPECT_EQ(value, beta);
+      ASSERT_NE(own, nullptr);
+      EXPECT_EQ(Move(own->move), mate);
+      EXPECT_EQ(exclusion, nullptr);
+    }
+    EndThreadSearch();
+  }
 }
 
 TEST_F(SplitTest, ASplitHandsWorkOnlyToThreadsTheIdleMaskNames) {
@@ -401,6 +447,93 @@ TEST_F(SplitTest, ACutoffStopsTheOtherCopiesAndEverythingBelowThem) {
     }
     for (Position*& child : n->children) child = nullptr;
   }
+}
+
+// The root list of a position where only Rxd5, placed last, wins anything: the queen.
+constexpr const char* HangingQueenFen = "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1";
+
+int FillRootMovesWithWinnerLast(Position* pos, Move winner) {
+  Move list[MaxMoves * 2];
+  GenLegalMoves(pos, list);
+  int count = 0;
+  for (Move* m = list; *m; ++m)
+    if (!SameMove(*m, winner)) RootMoves[count++] = RootMove{*m & MoveIdentityMask, 0, 0};
+  RootMoves[count++] = RootMove{winner, 0, 0};
+  RootMoves[count] = RootMove{};
+  return count;
+}
+
+TEST_F(SplitTest, ARootSplitSearchesEveryLaterMoveAndKeepsTheRootResults) {
+  const struct {
+    const char* name;
+    bool game;
+    int beta;
+    bool cutoff;
+  } cases[] = {{"game mode", true, MateValue, false},
+               {"analysis", false, MateValue, false},
+               {"game mode, the winner reaching beta", true, 300, true}};
+  const int depth = 10, alpha = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSearchTables();
+    SetUpRoot(HangingQueenFen);
+    const Move winner = LegalMove(root_.get(), "d1d5");
+    const int count = FillRootMovesWithWinnerLast(root_.get(), winner);
+    ASSERT_GT(count, 8);
+    RootBestMove = NoMove;
+    Position* n = PrepareNode(depth);
+    int value = 0;
+    ASSERT_TRUE(SplitRoot(n, c.game, 1, count, depth, alpha, c.beta, alpha - 5, &value));
+    EXPECT_EQ(RootBestMove, winner);
+    EXPECT_EQ(RootScore, value);
+    if (c.cutoff) {
+      EXPECT_GE(value, c.beta);
+    } else {
+      EXPECT_GT(value, 500) << "the queen is won";
+      EXPECT_LT(value, MateReportThreshold);
+      EXPECT_EQ(RootMoves[count - 1].score, value);
+      // Every other later move fails low and keeps the window's lower end.
+      for (int i = 1; i < count - 1; ++i) {
+        EXPECT_EQ(RootMoves[i].score, alpha - 5) << i;
+        EXPECT_GT(RootMoves[i].nodes, 0u) << i;
+      }
+      EXPECT_EQ(RootMoves[0].nodes, 0u) << "the first move is the owner's, searched before";
+    }
+    const TTEntry* e = EntryOf(n->state->key);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Move(e->move), winner);
+    EXPECT_EQ(SplitPointsInUse(), 0);
+    EXPECT_EQ(n->childCount.load(), 0);
+    EXPECT_EQ(WorkRecord[0].load(), n);
+    EndThreadSearch();
+  }
+}
+
+TEST_F(SplitTest, TheRootLoopHandsItsLaterMovesToTheThreads) {
+  static std::atomic<int> rootSplits{0};
+  rootSplits = 0;
+  RootSplitHook = [](Position* root, bool game, int next, int count, int depth, int alpha, int beta,
+                     int initialAlpha, int* value) {
+    const bool split = SplitRoot(root, game, next, count, depth, alpha, beta, initialAlpha, value);
+    if (split) rootSplits.fetch_add(1);
+    return split;
+  };
+  ClearSearchTables();
+  SetUpRoot(HangingQueenFen);
+  const Move winner = LegalMove(root_.get(), "d1d5");
+  const int count = FillRootMovesWithWinnerLast(root_.get(), winner);
+  Position* n = PrepareNode(16);
+  const uint8_t savedNoClock = Limits.noClock;
+  Limits.noClock = 1;
+  const int v = AnalysisRootSearch<White>(n, -MateValue, MateValue, 16);
+  Limits.noClock = savedNoClock;
+  RootSplitHook = NoRootSplit;
+  EXPECT_GE(rootSplits.load(), 1);
+  EXPECT_GT(v, 500);
+  EXPECT_EQ(RootBestMove, winner);
+  EXPECT_EQ(RootMoves[0].move, winner) << "the iteration's end sorts the best move first";
+  EXPECT_EQ(RootMoveCount(), count);
+  EndThreadSearch();
 }
 
 TEST_F(SplitTest, ACopyCarriesTheNodesOwnKeyForRepetitions) {

@@ -23,6 +23,7 @@ class UpcallStandIns : public ::testing::Environment {
     Reports = {[](int) {}, [](uint32_t, int) {}, [](Position*, int64_t, int, int, int) {},
                [](Position*, uint32_t, uint32_t, uint64_t) {}};
     SplitHook = NoSplit;
+    RootSplitHook = NoRootSplit;
   }
 };
 
