@@ -123,6 +123,7 @@ int RootMoveLoop(Position* pos, int alpha, int beta, int depth) {
       if (v > alpha) RootMoveBeatAlpha<Game>(pos, m, v, depth, initialAlpha, beta);
       best = v;
     }
+    // In game mode a first move that fails low asks for more time.
     if (v > alpha) {
       alpha = v;
     } else if (Game && i == 0) {
