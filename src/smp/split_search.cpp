@@ -71,11 +71,24 @@ template <Color Us>
 int SearchPVChild(Position* r, SplitPoint* p, const TakenMove& t, bool safe, bool capture, int beta, int depth,
                   bool check, bool* raised) {
   constexpr Color Them = ~Us;
-  const int a = t.alpha;
+  int a = t.alpha;
   const int e = PVMoveExtension<Us>(r, t.move, safe, capture, false, check);
   const int d = depth + e - PVMoveReduction(e, t.moveCount, t.stage, p->width, depth) - 2;
   int v = d <= 1 ? -SearchPV<Them>(r, -beta, -a, d, check) : -SearchAsCut<Them>(r, -a, d, check);
-  if (v > a && d > 1 && !p->cutoff && !Stopped(r)) v = -SearchPV<Them>(r, -beta, -a, depth + e - 2, check);
+  if (v > a && d > 1 && !p->cutoff && !Stopped(r)) {
+    // The full-window search runs on one thread for long; when another copy has raised
+    // alpha meanwhile, the move must beat the new alpha with the zero window first.
+    int now;
+    {
+      std::lock_guard<SpinLock> guard(p->lock);
+      now = p->alpha;
+    }
+    if (now > a && now < beta) {
+      a = now;
+      v = -SearchAsCut<Them>(r, -a, d, check);
+    }
+    if (v > a && !p->cutoff && !Stopped(r)) v = -SearchPV<Them>(r, -beta, -a, depth + e - 2, check);
+  }
   if (v > a && !Stopped(r)) {
     std::lock_guard<SpinLock> guard(p->lock);
     if (v > p->alpha) {
