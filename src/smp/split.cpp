@@ -184,8 +184,6 @@ bool SplitRoot(Position* root, bool game, int next, int count, int depth, int al
         p->moveTotal = count;
         p->initialAlpha = initialAlpha;
         p->game = game;
-        p->width = beta - alpha;
-        p->excluded = 0;
         p->picker = nullptr;
       },
       value);

@@ -25,10 +25,10 @@ struct SplitPoint {
   int32_t width;       // PV kind: the node's window on entry
   int32_t moveTotal;     // root kind: the iteration's root moves
   int32_t initialAlpha;  // root kind: the iteration's alpha
-  uint8_t game;          // root kind: a game-mode iteration
   int32_t excluded;      // exclusion kind: the move left out
   MovePicker* picker;  // the owner's, called only under lock
   std::atomic<uint8_t> cutoff;  // also read without the lock between moves
+  uint8_t game;                 // root kind: a game-mode iteration
   uint8_t inUse;                // taken and released under SplitLock
   SpinLock lock;                // guards the fields above and every call of the picker
 };

@@ -108,7 +108,7 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
   while (!Stopped(r)) {
     if (!TakeMove<Us>(r, p, &t)) return;
     const Move m = t.move;
-    if (Kind == SplitAllNode && p->excluded && SameMove(m, Move(p->excluded))) continue;
+    if (Kind == SplitAllNode && p->kind == SplitExcludeNode && SameMove(m, Move(p->excluded))) continue;
     bool capture = false, safe = false;
     if constexpr (Kind == SplitPVNode) {
       capture = IsCapture(r, m);
@@ -175,7 +175,6 @@ void RootSplitSearch(Position* r, SplitPoint* p) {
       if (v > p->alpha) {
         RootMoveBeatAlpha<Game>(r, m, v, depth, p->initialAlpha, beta);
         p->alpha = p->best = v;
-        p->pvBestMove = int32_t(m);
       }
       if (v >= beta) cutoff = p->cutoff = 1;
     }
