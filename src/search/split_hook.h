@@ -21,6 +21,18 @@ extern Relaxed<uint64_t> IdleMask;
 // Half plies left from which a node may split: PV and all nodes, and cut nodes.
 constexpr int MinSplitDepth = 14;
 constexpr int MinCutSplitDepth = 16;
+// While this many threads wait for work, nodes split from fewer half plies left. The
+// waiting threads would do nothing otherwise; mostly they wait while one thread searches
+// the line of a new best move alone.
+constexpr int ManyIdleThreads = 3;
+constexpr int IdleSplitDepth = 10;
+constexpr int IdleCutSplitDepth = 12;
+
+// A node with depth half plies left is deep enough to split now: from normal, or from
+// low while many threads wait.
+inline bool DeepEnoughToSplit(int depth, int normal, int low) {
+  return depth >= normal || (depth >= low && __builtin_popcountll(uint64_t(IdleMask)) >= ManyIdleThreads);
+}
 // A node whose split was refused (no thread free after all) tries again at its next move.
 constexpr bool RetryRefusedSplit = true;
 
