@@ -7,6 +7,7 @@
 
 #include "board/position.h"
 #include "board/upcalls.h"
+#include "platform/cache_line.h"
 #include "platform/relaxed.h"
 
 // Node kinds of a split.
@@ -14,7 +15,8 @@ enum SplitKind : int { SplitPVNode = 1, SplitAllNode = 2, SplitCutNode = 3, Spli
 
 // Bit t set while search thread t waits for work. Written by the parallel search
 // under its lock, read here without it: a stale value only delays or cancels a split.
-extern Relaxed<uint64_t> IdleMask;
+// Written at every change of work, so on a cache line of its own.
+alignas(CacheLineBytes) extern Relaxed<uint64_t> IdleMask;
 
 // The split itself is SplitHook (board/upcalls.h).
 
