@@ -96,7 +96,8 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
 
   for (;;) {
     // Split: once a value is known, the remaining moves go to idle threads.
-    if (!splitTried && RuzivurMode && !inCheck && depth >= MinSplitDepth && best != NoValueYet && SplitPossible()) {
+    if (!splitTried && RuzivurMode && !inCheck && best != NoValueYet &&
+        DeepEnoughToSplit(depth, MinSplitDepth, IdleSplitDepth) && SplitPossible()) {
       splitTried = !RetryRefusedSplit;
       int v;
       if (SplitHook(pos, &mp, depth, beta, alpha, SplitPVNode, mc, width, &v, NoMove)) {

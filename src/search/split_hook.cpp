@@ -1,3 +1,3 @@
 #include "search/split_hook.h"
 
-Relaxed<uint64_t> IdleMask{0};
+alignas(CacheLineBytes) Relaxed<uint64_t> IdleMask{0};

@@ -7,6 +7,7 @@
 
 #include "board/position.h"
 #include "board/upcalls.h"
+#include "platform/cache_line.h"
 #include "platform/relaxed.h"
 
 // Node kinds of a split.
@@ -14,13 +15,26 @@ enum SplitKind : int { SplitPVNode = 1, SplitAllNode = 2, SplitCutNode = 3, Spli
 
 // Bit t set while search thread t waits for work. Written by the parallel search
 // under its lock, read here without it: a stale value only delays or cancels a split.
-extern Relaxed<uint64_t> IdleMask;
+// Written at every change of work, so on a cache line of its own.
+alignas(CacheLineBytes) extern Relaxed<uint64_t> IdleMask;
 
 // The split itself is SplitHook (board/upcalls.h).
 
 // Half plies left from which a node may split: PV and all nodes, and cut nodes.
 constexpr int MinSplitDepth = 14;
 constexpr int MinCutSplitDepth = 16;
+// While this many threads wait for work, nodes split from fewer half plies left. The
+// waiting threads would do nothing otherwise; mostly they wait while one thread searches
+// the line of a new best move alone.
+constexpr int ManyIdleThreads = 3;
+constexpr int IdleSplitDepth = 10;
+constexpr int IdleCutSplitDepth = 12;
+
+// A node with depth half plies left is deep enough to split now: from normal, or from
+// low while many threads wait.
+inline bool DeepEnoughToSplit(int depth, int normal, int low) {
+  return depth >= normal || (depth >= low && __builtin_popcountll(uint64_t(IdleMask)) >= ManyIdleThreads);
+}
 // A node whose split was refused (no thread free after all) tries again at its next move.
 constexpr bool RetryRefusedSplit = true;
 

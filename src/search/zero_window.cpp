@@ -88,7 +88,8 @@ int ZeroWindowNode(Position* pos, int beta, int depth, Move excluded) {
 
   for (;;) {
     // Split: deep enough, past the first move, hand the rest to idle threads.
-    if (!splitTried && RuzivurMode && depth >= (Cut ? MinCutSplitDepth : MinSplitDepth) && mc > 0 &&
+    if (!splitTried && RuzivurMode && mc > 0 &&
+        DeepEnoughToSplit(depth, Cut ? MinCutSplitDepth : MinSplitDepth, Cut ? IdleCutSplitDepth : IdleSplitDepth) &&
         mp.stage >= StageGenCaptures && mp.stage <= StageQuiet && SplitPossible()) {
       splitTried = !RetryRefusedSplit;
       constexpr int kind = Cut ? SplitCutNode : Exclude ? SplitExcludeNode : SplitAllNode;

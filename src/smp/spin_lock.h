@@ -1,15 +1,17 @@
 // A lock for the parallel search's short critical sections: a waiter spins with a pause
 // instead of sleeping in the kernel, since the holder lets go within microseconds and a
 // sleeping waiter would take far longer to wake. Usable with std::lock_guard. Debug builds
-// count it among the thread's held locks (platform/held_locks.h).
+// count it among the thread's held locks (platform/held_locks.h). Every taker writes the
+// lock, so it sits alone on its cache line.
 #pragma once
 
 #include <atomic>
 #include <thread>
 
+#include "platform/cache_line.h"
 #include "platform/held_locks.h"
 
-class SpinLock {
+class alignas(CacheLineBytes) SpinLock {
  public:
   void lock() {
     while (taken_.exchange(true, std::memory_order_acquire)) {

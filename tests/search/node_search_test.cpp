@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "board/board_options.h"
@@ -337,6 +338,34 @@ TEST_F(NodeSearchTest, SplitOfferedOnlyWithIdleThreads) {
       EXPECT_GT(offers, 0);
     else
       EXPECT_EQ(offers, 0);
+  }
+  IdleMask = 0;
+  RuzivurMode = savedMode;
+}
+
+// While many threads wait, nodes split from fewer half plies left; with one waiting,
+// only from the usual depths.
+TEST_F(NodeSearchTest, SplitsComeFromLowerDepthsWhileManyThreadsWait) {
+  static int shallowestOffer;
+  SplitHook = [](Position*, MovePicker*, int depth, int, int, int, int, int, int*, uint32_t) {
+    shallowestOffer = std::min(shallowestOffer, depth);
+    return false;
+  };
+  const uint8_t savedMode = RuzivurMode;
+  RuzivurMode = 1;
+  struct Case {
+    uint64_t idle;
+    int lowest, highest;  // the range the shallowest offer must fall in
+  };
+  for (const Case& c : {Case{0x2, MinSplitDepth, MinSplitDepth}, Case{0xE, IdleSplitDepth, MinSplitDepth - 1}}) {
+    SCOPED_TRACE(c.idle);
+    shallowestOffer = 1000;
+    IdleMask = c.idle;
+    ClearSearchTables();
+    Position* p = Root("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    SearchPV<White>(p, -30000, 30000, 16, false);
+    EXPECT_GE(shallowestOffer, c.lowest);
+    EXPECT_LE(shallowestOffer, c.highest);
   }
   IdleMask = 0;
   RuzivurMode = savedMode;
