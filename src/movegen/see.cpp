@@ -59,6 +59,10 @@ WIDE_CLONES bool SeeSafe(const Position* pos, Move move) {
   using T = Side<S::Them>;
   const PlyState* st = pos->state;
   const int from = MoveFrom(move), to = MoveTo(move);
+  const int diff = FirstWorth[pos->board[from]] - FirstWorth[pos->board[to]];
+  // Losing at most the allowance even if they take back, or nothing of theirs can take:
+  // not on the square, nor through the origin once it is left.
+  if (diff <= LossAllowed || !(S::EnemyAttacks(st) & (Bit(to) | Bit(from)))) return true;
   const int theirKing = S::EnemyKingSquare(pos);
 
   // Enemy pieces pinned to their king cannot recapture, unless the pinner is the
@@ -69,7 +73,6 @@ WIDE_CLONES bool SeeSafe(const Position* pos, Move move) {
     if (T::PinnerOnOwnKing(pos, sq) != from && LineClass[to][sq] != LineClass[sq][theirKing]) pinned |= Bit(sq);
   }
 
-  const int diff = FirstWorth[pos->board[from]] - FirstWorth[pos->board[to]];
   const Bitboard pawnSources = (Us == White ? PawnAttacksWhite : PawnAttacksBlack)[to];
   if (diff > 100 && (pawnSources & pos->pieceBB[S::EnemyPawn] & ~pinned)) return false;
   if (diff > 345 && (KnightAttacks[to] & pos->pieceBB[S::EnemyKnight] & ~pinned)) return false;
