@@ -70,11 +70,26 @@ Bitboard MinorSafeSquares(const Position* pos, const PieceContext* ctx) {
          (S::EnemyPieces(pos) & ~pos->pieceBB[S::EnemyPawn]);
 }
 
-// On an outpost square with no enemy pawn left on the adjacent files ahead to chase it away.
+// Us's outpost squares with no enemy pawn left on the adjacent files ahead to chase a
+// piece away: the enemy pawns' attacks filled back towards Us's side.
 template <Color Us>
-bool OnOutpost(const Position* pos, int sq) {
-  return (Bit(sq) & OutpostSquares[Us]) &&
-         !(AdjacentFiles[FileOf(sq)] & Above<Us>(sq) & pos->pieceBB[Side<Us>::EnemyPawn]);
+Bitboard SafeOutposts(const PieceContext* ctx) {
+  Bitboard chased = ctx->pawnAttacks[Side<Us>::Them];
+  if constexpr (Us == White) {
+    chased |= chased >> 8;
+    chased |= chased >> 16;
+    chased |= chased >> 32;
+  } else {
+    chased |= chased << 8;
+    chased |= chased << 16;
+    chased |= chased << 32;
+  }
+  return OutpostSquares[Us] & ~chased;
+}
+
+template <Color Us>
+bool OnOutpost(const PieceContext* ctx, int sq) {
+  return Bit(sq) & ctx->outposts[Us];
 }
 
 // The undefended enemy pieces or the enemy king's zone in reach.
@@ -92,6 +107,12 @@ __attribute__((always_inline)) inline void StartPieceContextBody(const Position*
   ctx->pawnAttacks[Black] = Side<Black>::CaptureSeven(blackPawns) | Side<Black>::CaptureNine(blackPawns);
   ctx->kingZone[White] = KingAttacks[whiteKing];
   ctx->kingZone[Black] = KingAttacks[blackKing];
+  ctx->kingArea[White] = ctx->kingZone[White] | Bit(whiteKing);
+  ctx->kingArea[Black] = ctx->kingZone[Black] | Bit(blackKing);
+  ctx->minorSafe[White] = MinorSafeSquares<White>(pos, ctx);
+  ctx->minorSafe[Black] = MinorSafeSquares<Black>(pos, ctx);
+  ctx->outposts[White] = SafeOutposts<White>(ctx);
+  ctx->outposts[Black] = SafeOutposts<Black>(ctx);
 
   ctx->attacks[White] = ctx->pawnAttacks[White];
   ctx->attacks[Black] = ctx->pawnAttacks[Black];
@@ -196,7 +217,7 @@ __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, Pi
     if (front & Bit(enemyKing)) v += PackedPair(15, 0);
   }
 
-  if (OnOutpost<Us>(pos, sq) && (DefenderSquares<Us>(sq) & ownPawns))
+  if (OnOutpost<Us>(ctx, sq) && (DefenderSquares<Us>(sq) & ownPawns))
     v += OutpostTarget<Us>(pos, ctx, a & RankMask[RankOf(sq)]) ? PackedPair(4, 6) : PackedPair(1, 2);
 
   // Ranks.
@@ -234,7 +255,7 @@ __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, 
 
   ctx->attacks[Us] |= a;
   if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, MinorKingAttack);
-  ctx->mobility[Us] += PackedPair(5, 5) * PopCount(a & MinorSafeSquares<Us>(pos, ctx) & Above<Us>(sq));
+  ctx->mobility[Us] += PackedPair(5, 5) * PopCount(a & ctx->minorSafe[Us] & Above<Us>(sq));
 
   if (a & ctx->kingZone[Us]) v += PackedPair(2, 1);
   const Bitboard undefended = a & ~enemyPawnAttacks;
@@ -260,7 +281,7 @@ __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, 
   const Bitboard sameColour = dark ? DarkSquares : ~DarkSquares;
   v += PackedPair(0, 2 * PopCount(enemyPawns & sameColour & Below<Us>(sq) & ~enemyPawnAttacks));
 
-  if (OnOutpost<Us>(pos, sq) && (DefenderSquares<Us>(sq) & ownPawns))
+  if (OnOutpost<Us>(ctx, sq) && (DefenderSquares<Us>(sq) & ownPawns))
     v += OutpostTarget<Us>(pos, ctx, a) ? PackedPair(4, 6) : PackedPair(1, 2);
 
   const BishopTrapSquares& trap = BishopTrap.at[sq];
@@ -280,10 +301,10 @@ __attribute__((always_inline)) inline PackedPair KnightTermsBody(Position* pos, 
 
   if (a & Bit(enemyKing)) ctx->checkers[Us] |= Bit(sq);
   ctx->attacks[Us] |= a;
-  if (a & (ctx->kingZone[Them] | Bit(enemyKing))) AddKingAttack(ctx, Them, MinorKingAttack);
-  ctx->mobility[Us] += PackedPair(6, 8) * PopCount(a & MinorSafeSquares<Us>(pos, ctx) & Above<Us>(sq));
+  if (a & ctx->kingArea[Them]) AddKingAttack(ctx, Them, MinorKingAttack);
+  ctx->mobility[Us] += PackedPair(6, 8) * PopCount(a & ctx->minorSafe[Us] & Above<Us>(sq));
 
-  if (a & (ctx->kingZone[Us] | Bit(S::KingSquare(pos)))) v += PackedPair(4, 2);
+  if (a & ctx->kingArea[Us]) v += PackedPair(4, 2);
   const int rank = S::RelativeRankOf(sq);
   // A pawn three squares ahead will soon drive a knight from its own half away.
   if (rank <= 3 && (enemyPawns & Bit(sq + 3 * S::Up))) v += PackedPair(rank - 4, rank - 4);
@@ -300,7 +321,7 @@ __attribute__((always_inline)) inline PackedPair KnightTermsBody(Position* pos, 
     v -= PackedPair(5, 7);
   }
 
-  if (OnOutpost<Us>(pos, sq)) {
+  if (OnOutpost<Us>(ctx, sq)) {
     if (DefenderSquares<Us>(sq) & ownPawns) {
       if (OutpostTarget<Us>(pos, ctx, a)) {
         v += rank == 4 ? PackedPair(11, 13) : PackedPair(9, 11);
