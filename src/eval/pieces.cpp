@@ -113,6 +113,12 @@ __attribute__((always_inline)) inline void StartPieceContextBody(const Position*
   ctx->minorSafe[Black] = MinorSafeSquares<Black>(pos, ctx);
   ctx->outposts[White] = SafeOutposts<White>(ctx);
   ctx->outposts[Black] = SafeOutposts<Black>(ctx);
+  ctx->loosePawns[White] = whitePawns & ~ctx->pawnAttacks[White];
+  ctx->loosePawns[Black] = blackPawns & ~ctx->pawnAttacks[Black];
+  ctx->minors[White] = pos->pieceBB[WhiteKnight] | pos->pieceBB[WhiteLightBishop] | pos->pieceBB[WhiteDarkBishop];
+  ctx->minors[Black] = pos->pieceBB[BlackKnight] | pos->pieceBB[BlackLightBishop] | pos->pieceBB[BlackDarkBishop];
+  ctx->heavies[White] = pos->pieceBB[WhiteRook] | pos->pieceBB[WhiteQueen];
+  ctx->heavies[Black] = pos->pieceBB[BlackRook] | pos->pieceBB[BlackQueen];
 
   ctx->attacks[White] = ctx->pawnAttacks[White];
   ctx->attacks[Black] = ctx->pawnAttacks[Black];
@@ -176,8 +182,7 @@ __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, Pi
   const Bitboard a = RookAttacks(sq, occ);
   const Bitboard enemyPawnAttacks = ctx->pawnAttacks[Them];
   const Bitboard ownPawns = pos->pieceBB[S::Pawn], enemyPawns = pos->pieceBB[S::EnemyPawn];
-  const Bitboard enemyMinors =
-      pos->pieceBB[S::EnemyKnight] | pos->pieceBB[S::EnemyLightBishop] | pos->pieceBB[S::EnemyDarkBishop];
+  const Bitboard enemyMinors = ctx->minors[Them];
   PackedPair v;
 
   if (a & Bit(enemyKing))
@@ -190,9 +195,8 @@ __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, Pi
   ctx->mobility[Us] += PackedPair(2, 3) * PopCount(a & ~ownPawns & ~enemyPawnAttacks);
 
   if (a & ctx->kingZone[Us]) v += PackedPair(3, 1);
-  const Bitboard undefended = a & ~enemyPawnAttacks;
-  if (undefended & enemyPawns) v += PackedPair(2, 3);
-  if (undefended & enemyMinors) v += PackedPair(4, 5);
+  if (a & ctx->loosePawns[Them]) v += PackedPair(2, 3);
+  if (a & enemyMinors & ~enemyPawnAttacks) v += PackedPair(4, 5);
   if (a & pos->pieceBB[S::EnemyQueen]) {
     v += PackedPair(5, 5);
     ctx->hanging[Them]++;
@@ -258,10 +262,9 @@ __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, 
   ctx->mobility[Us] += PackedPair(5, 5) * PopCount(a & ctx->minorSafe[Us] & Above<Us>(sq));
 
   if (a & ctx->kingZone[Us]) v += PackedPair(2, 1);
-  const Bitboard undefended = a & ~enemyPawnAttacks;
-  if (undefended & enemyPawns) v += PackedPair(3, 4);
-  if (undefended & pos->pieceBB[S::EnemyKnight]) v += PackedPair(5, 5);
-  if (a & (pos->pieceBB[S::EnemyRook] | pos->pieceBB[S::EnemyQueen])) {
+  if (a & ctx->loosePawns[Them]) v += PackedPair(3, 4);
+  if (a & pos->pieceBB[S::EnemyKnight] & ~enemyPawnAttacks) v += PackedPair(5, 5);
+  if (a & ctx->heavies[Them]) {
     v += PackedPair(7, 10);
     ctx->hanging[Them]++;
   }
@@ -279,7 +282,7 @@ __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, 
   const int colourWeight = ownWeight + enemyWeight / 2;
   v -= PackedPair(colourWeight, colourWeight);
   const Bitboard sameColour = dark ? DarkSquares : ~DarkSquares;
-  v += PackedPair(0, 2 * PopCount(enemyPawns & sameColour & Below<Us>(sq) & ~enemyPawnAttacks));
+  v += PackedPair(0, 2 * PopCount(ctx->loosePawns[Them] & sameColour & Below<Us>(sq)));
 
   if (OnOutpost<Us>(ctx, sq) && (DefenderSquares<Us>(sq) & ownPawns))
     v += OutpostTarget<Us>(pos, ctx, a) ? PackedPair(4, 6) : PackedPair(1, 2);
@@ -309,10 +312,9 @@ __attribute__((always_inline)) inline PackedPair KnightTermsBody(Position* pos, 
   // A pawn three squares ahead will soon drive a knight from its own half away.
   if (rank <= 3 && (enemyPawns & Bit(sq + 3 * S::Up))) v += PackedPair(rank - 4, rank - 4);
 
-  const Bitboard undefended = a & ~enemyPawnAttacks;
-  if (undefended & enemyPawns) v += PackedPair(3, 4);
-  if (undefended & (pos->pieceBB[S::EnemyLightBishop] | pos->pieceBB[S::EnemyDarkBishop])) v += PackedPair(5, 5);
-  if (a & (pos->pieceBB[S::EnemyRook] | pos->pieceBB[S::EnemyQueen])) {
+  if (a & ctx->loosePawns[Them]) v += PackedPair(3, 4);
+  if (a & (pos->pieceBB[S::EnemyLightBishop] | pos->pieceBB[S::EnemyDarkBishop]) & ~enemyPawnAttacks) v += PackedPair(5, 5);
+  if (a & ctx->heavies[Them]) {
     v += PackedPair(7, 10);
     ctx->hanging[Them]++;
   }
