@@ -70,11 +70,26 @@ Bitboard MinorSafeSquares(const Position* pos, const PieceContext* ctx) {
          (S::EnemyPieces(pos) & ~pos->pieceBB[S::EnemyPawn]);
 }
 
-// On an outpost square with no enemy pawn left on the adjacent files ahead to chase it away.
+// Us's outpost squares with no enemy pawn left on the adjacent files ahead to chase a
+// piece away: the enemy pawns' attacks filled back towards Us's side.
 template <Color Us>
-bool OnOutpost(const Position* pos, int sq) {
-  return (Bit(sq) & OutpostSquares[Us]) &&
-         !(AdjacentFiles[FileOf(sq)] & Above<Us>(sq) & pos->pieceBB[Side<Us>::EnemyPawn]);
+Bitboard SafeOutposts(const PieceContext* ctx) {
+  Bitboard chased = ctx->pawnAttacks[Side<Us>::Them];
+  if constexpr (Us == White) {
+    chased |= chased >> 8;
+    chased |= chased >> 16;
+    chased |= chased >> 32;
+  } else {
+    chased |= chased << 8;
+    chased |= chased << 16;
+    chased |= chased << 32;
+  }
+  return OutpostSquares[Us] & ~chased;
+}
+
+template <Color Us>
+bool OnOutpost(const PieceContext* ctx, int sq) {
+  return Bit(sq) & ctx->outposts[Us];
 }
 
 // The undefended enemy pieces or the enemy king's zone in reach.
@@ -92,6 +107,18 @@ __attribute__((always_inline)) inline void StartPieceContextBody(const Position*
   ctx->pawnAttacks[Black] = Side<Black>::CaptureSeven(blackPawns) | Side<Black>::CaptureNine(blackPawns);
   ctx->kingZone[White] = KingAttacks[whiteKing];
   ctx->kingZone[Black] = KingAttacks[blackKing];
+  ctx->kingArea[White] = ctx->kingZone[White] | Bit(whiteKing);
+  ctx->kingArea[Black] = ctx->kingZone[Black] | Bit(blackKing);
+  ctx->minorSafe[White] = MinorSafeSquares<White>(pos, ctx);
+  ctx->minorSafe[Black] = MinorSafeSquares<Black>(pos, ctx);
+  ctx->outposts[White] = SafeOutposts<White>(ctx);
+  ctx->outposts[Black] = SafeOutposts<Black>(ctx);
+  ctx->loosePawns[White] = whitePawns & ~ctx->pawnAttacks[White];
+  ctx->loosePawns[Black] = blackPawns & ~ctx->pawnAttacks[Black];
+  ctx->minors[White] = pos->pieceBB[WhiteKnight] | pos->pieceBB[WhiteLightBishop] | pos->pieceBB[WhiteDarkBishop];
+  ctx->minors[Black] = pos->pieceBB[BlackKnight] | pos->pieceBB[BlackLightBishop] | pos->pieceBB[BlackDarkBishop];
+  ctx->heavies[White] = pos->pieceBB[WhiteRook] | pos->pieceBB[WhiteQueen];
+  ctx->heavies[Black] = pos->pieceBB[BlackRook] | pos->pieceBB[BlackQueen];
 
   ctx->attacks[White] = ctx->pawnAttacks[White];
   ctx->attacks[Black] = ctx->pawnAttacks[Black];
@@ -155,8 +182,7 @@ __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, Pi
   const Bitboard a = RookAttacks(sq, occ);
   const Bitboard enemyPawnAttacks = ctx->pawnAttacks[Them];
   const Bitboard ownPawns = pos->pieceBB[S::Pawn], enemyPawns = pos->pieceBB[S::EnemyPawn];
-  const Bitboard enemyMinors =
-      pos->pieceBB[S::EnemyKnight] | pos->pieceBB[S::EnemyLightBishop] | pos->pieceBB[S::EnemyDarkBishop];
+  const Bitboard enemyMinors = ctx->minors[Them];
   PackedPair v;
 
   if (a & Bit(enemyKing))
@@ -169,9 +195,8 @@ __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, Pi
   ctx->mobility[Us] += PackedPair(2, 3) * PopCount(a & ~ownPawns & ~enemyPawnAttacks);
 
   if (a & ctx->kingZone[Us]) v += PackedPair(3, 1);
-  const Bitboard undefended = a & ~enemyPawnAttacks;
-  if (undefended & enemyPawns) v += PackedPair(2, 3);
-  if (undefended & enemyMinors) v += PackedPair(4, 5);
+  if (a & ctx->loosePawns[Them]) v += PackedPair(2, 3);
+  if (a & enemyMinors & ~enemyPawnAttacks) v += PackedPair(4, 5);
   if (a & pos->pieceBB[S::EnemyQueen]) {
     v += PackedPair(5, 5);
     ctx->hanging[Them]++;
@@ -196,7 +221,7 @@ __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, Pi
     if (front & Bit(enemyKing)) v += PackedPair(15, 0);
   }
 
-  if (OnOutpost<Us>(pos, sq) && (DefenderSquares<Us>(sq) & ownPawns))
+  if (OnOutpost<Us>(ctx, sq) && (DefenderSquares<Us>(sq) & ownPawns))
     v += OutpostTarget<Us>(pos, ctx, a & RankMask[RankOf(sq)]) ? PackedPair(4, 6) : PackedPair(1, 2);
 
   // Ranks.
@@ -234,13 +259,12 @@ __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, 
 
   ctx->attacks[Us] |= a;
   if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, MinorKingAttack);
-  ctx->mobility[Us] += PackedPair(5, 5) * PopCount(a & MinorSafeSquares<Us>(pos, ctx) & Above<Us>(sq));
+  ctx->mobility[Us] += PackedPair(5, 5) * PopCount(a & ctx->minorSafe[Us] & Above<Us>(sq));
 
   if (a & ctx->kingZone[Us]) v += PackedPair(2, 1);
-  const Bitboard undefended = a & ~enemyPawnAttacks;
-  if (undefended & enemyPawns) v += PackedPair(3, 4);
-  if (undefended & pos->pieceBB[S::EnemyKnight]) v += PackedPair(5, 5);
-  if (a & (pos->pieceBB[S::EnemyRook] | pos->pieceBB[S::EnemyQueen])) {
+  if (a & ctx->loosePawns[Them]) v += PackedPair(3, 4);
+  if (a & pos->pieceBB[S::EnemyKnight] & ~enemyPawnAttacks) v += PackedPair(5, 5);
+  if (a & ctx->heavies[Them]) {
     v += PackedPair(7, 10);
     ctx->hanging[Them]++;
   }
@@ -258,9 +282,9 @@ __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, 
   const int colourWeight = ownWeight + enemyWeight / 2;
   v -= PackedPair(colourWeight, colourWeight);
   const Bitboard sameColour = dark ? DarkSquares : ~DarkSquares;
-  v += PackedPair(0, 2 * PopCount(enemyPawns & sameColour & Below<Us>(sq) & ~enemyPawnAttacks));
+  v += PackedPair(0, 2 * PopCount(ctx->loosePawns[Them] & sameColour & Below<Us>(sq)));
 
-  if (OnOutpost<Us>(pos, sq) && (DefenderSquares<Us>(sq) & ownPawns))
+  if (OnOutpost<Us>(ctx, sq) && (DefenderSquares<Us>(sq) & ownPawns))
     v += OutpostTarget<Us>(pos, ctx, a) ? PackedPair(4, 6) : PackedPair(1, 2);
 
   const BishopTrapSquares& trap = BishopTrap.at[sq];
@@ -280,18 +304,17 @@ __attribute__((always_inline)) inline PackedPair KnightTermsBody(Position* pos, 
 
   if (a & Bit(enemyKing)) ctx->checkers[Us] |= Bit(sq);
   ctx->attacks[Us] |= a;
-  if (a & (ctx->kingZone[Them] | Bit(enemyKing))) AddKingAttack(ctx, Them, MinorKingAttack);
-  ctx->mobility[Us] += PackedPair(6, 8) * PopCount(a & MinorSafeSquares<Us>(pos, ctx) & Above<Us>(sq));
+  if (a & ctx->kingArea[Them]) AddKingAttack(ctx, Them, MinorKingAttack);
+  ctx->mobility[Us] += PackedPair(6, 8) * PopCount(a & ctx->minorSafe[Us] & Above<Us>(sq));
 
-  if (a & (ctx->kingZone[Us] | Bit(S::KingSquare(pos)))) v += PackedPair(4, 2);
+  if (a & ctx->kingArea[Us]) v += PackedPair(4, 2);
   const int rank = S::RelativeRankOf(sq);
   // A pawn three squares ahead will soon drive a knight from its own half away.
   if (rank <= 3 && (enemyPawns & Bit(sq + 3 * S::Up))) v += PackedPair(rank - 4, rank - 4);
 
-  const Bitboard undefended = a & ~enemyPawnAttacks;
-  if (undefended & enemyPawns) v += PackedPair(3, 4);
-  if (undefended & (pos->pieceBB[S::EnemyLightBishop] | pos->pieceBB[S::EnemyDarkBishop])) v += PackedPair(5, 5);
-  if (a & (pos->pieceBB[S::EnemyRook] | pos->pieceBB[S::EnemyQueen])) {
+  if (a & ctx->loosePawns[Them]) v += PackedPair(3, 4);
+  if (a & (pos->pieceBB[S::EnemyLightBishop] | pos->pieceBB[S::EnemyDarkBishop]) & ~enemyPawnAttacks) v += PackedPair(5, 5);
+  if (a & ctx->heavies[Them]) {
     v += PackedPair(7, 10);
     ctx->hanging[Them]++;
   }
@@ -300,7 +323,7 @@ __attribute__((always_inline)) inline PackedPair KnightTermsBody(Position* pos, 
     v -= PackedPair(5, 7);
   }
 
-  if (OnOutpost<Us>(pos, sq)) {
+  if (OnOutpost<Us>(ctx, sq)) {
     if (DefenderSquares<Us>(sq) & ownPawns) {
       if (OutpostTarget<Us>(pos, ctx, a)) {
         v += rank == 4 ? PackedPair(11, 13) : PackedPair(9, 11);

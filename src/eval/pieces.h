@@ -17,6 +17,12 @@ struct PawnEntry;
 struct PieceContext {
   Bitboard pawnAttacks[2];
   Bitboard kingZone[2];       // squares around each king
+  Bitboard kingArea[2];       // the zone and the king's own square
+  Bitboard minorSafe[2];      // squares that colour's bishops and knights may count
+  Bitboard outposts[2];       // that colour's outpost squares no enemy pawn can ever attack
+  Bitboard loosePawns[2];     // that colour's pawns no pawn of its own defends
+  Bitboard minors[2];         // that colour's knights and bishops
+  Bitboard heavies[2];        // that colour's rooks and queens
   int kingAttackCount[2];     // enemy pieces reaching the zone of that colour's king
   int kingAttackWeight[2];
   int hanging[2];             // that colour's pieces hit by enemy pawns or lighter enemy pieces

@@ -6,10 +6,7 @@
 
 namespace {
 
-// Worth of the piece on the origin and destination for the first difference.
-constexpr int FirstWorth[16] = {0, 100, 345, 12345678, 360, 360, 500, 950,
-                                0, 100, 345, 12345678, 360, 360, 500, 950};
-constexpr int LossAllowed = 60;
+constexpr int LossAllowed = SeeLossAllowed;
 constexpr int EnemyKingWorth = 12345;
 constexpr int OwnKingWorth = 23456;
 constexpr int OwnKingCaptureSafe = 6174;
@@ -54,11 +51,12 @@ __attribute__((always_inline)) inline bool LeastAttacker(const Position* pos, co
 }  // namespace
 
 template <Color Us>
-WIDE_CLONES bool SeeSafe(const Position* pos, Move move) {
+WIDE_CLONES bool SeeExchangeSafe(const Position* pos, Move move) {
   using S = Side<Us>;
   using T = Side<S::Them>;
   const PlyState* st = pos->state;
   const int from = MoveFrom(move), to = MoveTo(move);
+  const int diff = SeeFirstWorth[pos->board[from]] - SeeFirstWorth[pos->board[to]];
   const int theirKing = S::EnemyKingSquare(pos);
 
   // Enemy pieces pinned to their king cannot recapture, unless the pinner is the
@@ -69,7 +67,6 @@ WIDE_CLONES bool SeeSafe(const Position* pos, Move move) {
     if (T::PinnerOnOwnKing(pos, sq) != from && LineClass[to][sq] != LineClass[sq][theirKing]) pinned |= Bit(sq);
   }
 
-  const int diff = FirstWorth[pos->board[from]] - FirstWorth[pos->board[to]];
   const Bitboard pawnSources = (Us == White ? PawnAttacksWhite : PawnAttacksBlack)[to];
   if (diff > 100 && (pawnSources & pos->pieceBB[S::EnemyPawn] & ~pinned)) return false;
   if (diff > 345 && (KnightAttacks[to] & pos->pieceBB[S::EnemyKnight] & ~pinned)) return false;
@@ -126,5 +123,5 @@ WIDE_CLONES bool SeeSafe(const Position* pos, Move move) {
   }
 }
 
-template bool SeeSafe<White>(const Position*, Move);
-template bool SeeSafe<Black>(const Position*, Move);
+template bool SeeExchangeSafe<White>(const Position*, Move);
+template bool SeeExchangeSafe<Black>(const Position*, Move);

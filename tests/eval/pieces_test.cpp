@@ -150,6 +150,8 @@ const PieceCase PieceCases[] = {
     {"6k1/8/8/4N3/3P4/8/8/K7 w - - 0 1", 'N', "e5", 14, 16, "outpost on the fifth with a target, e-file"},
     {"k7/8/8/4N3/3P4/8/8/K7 w - - 0 1", 'N', "e5", 4, 6, "supported outpost without a target"},
     {"6k1/8/8/4N3/8/8/8/K7 w - - 0 1", 'N', "e5", 2, 3, "outpost without a pawn"},
+    {"k7/5p2/8/4N3/3P4/8/8/K7 w - - 0 1", 'N', "e5", 3, 4, "a pawn two ranks up can still chase it; hits it (3,4)"},
+    {"6k1/8/8/4N3/3P4/5p2/8/K7 w - - 0 1", 'N', "e5", 17, 20, "a pawn behind cannot: outpost with a target (14,16), hits it"},
     {"7k/8/3n4/8/2N5/1P6/8/K7 w - - 0 1", 'N', "c4", 13, 13, "fourth-rank outpost (9,11), guards the king (4,2)"},
     {"7k/8/2p5/8/8/2N5/8/K7 w - - 0 1", 'N', "c3", 2, 0, "pawn three ahead (-2,-2), guards the king"},
     {"7k/8/4pr2/3N4/8/8/8/K7 w - - 0 1", 'N', "d5", 2, 3, "forks a rook (7,10), attacked by a pawn"},

@@ -50,6 +50,12 @@ TEST(SeeSafe, ExchangesOnTheDestination) {
       // A queen next to the enemy king is lost to the king.
       {"4k3/8/8/8/8/8/8/K2Q4 w - - 0 1", D1, D7, false},
       {"4k3/8/8/8/8/8/3R4/K2Q4 w - - 0 1", D1, D7, true},
+      // A rook behind the moving queen sees the destination once the queen has left,
+      // but not a square off that line.
+      {"3rk3/8/8/8/3Q4/8/8/4K3 w - - 0 1", D4, D2, false},
+      {"3rk3/8/8/8/3Q4/8/8/4K3 w - - 0 1", D4, F2, true},
+      // Taking a dearer piece is safe whatever defends it.
+      {"4k3/8/2p5/3r4/8/4N3/8/4K3 w - - 0 1", E3, D5, true},
   };
   for (const auto& c : cases) {
     TestPosition pos;
