@@ -343,7 +343,7 @@ TEST_F(NodeSearchTest, SplitOfferedOnlyWithIdleThreads) {
   RuzivurMode = savedMode;
 }
 
-// While many threads wait, nodes split from fewer half plies left; with one waiting,
+// While many threads wait, nodes split from fewer half plies left; with one fewer waiting,
 // only from the usual depths.
 TEST_F(NodeSearchTest, SplitsComeFromLowerDepthsWhileManyThreadsWait) {
   static int shallowestOffer;
@@ -354,13 +354,15 @@ TEST_F(NodeSearchTest, SplitsComeFromLowerDepthsWhileManyThreadsWait) {
   const uint8_t savedMode = RuzivurMode;
   RuzivurMode = 1;
   struct Case {
-    uint64_t idle;
+    int idle;             // threads waiting
     int lowest, highest;  // the range the shallowest offer must fall in
   };
-  for (const Case& c : {Case{0x2, MinSplitDepth, MinSplitDepth}, Case{0xE, IdleSplitDepth, MinSplitDepth - 1}}) {
+  const int many = ManyIdleThreads;
+  for (const Case& c : {Case{1, MinSplitDepth, MinSplitDepth}, Case{many - 1, MinSplitDepth, MinSplitDepth},
+                        Case{many, IdleSplitDepth, MinSplitDepth - 1}}) {
     SCOPED_TRACE(c.idle);
     shallowestOffer = 1000;
-    IdleMask = c.idle;
+    IdleMask = ((uint64_t(1) << c.idle) - 1) << 1;  // threads 1 .. idle
     ClearSearchTables();
     Position* p = Root("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     SearchPV<White>(p, -30000, 30000, 16, false);

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "frontend/startup.h"
+#include "search/split_hook.h"
 #include "smp/thread_options.h"
 #include "smp/threads.h"
 #include "support/engine_session.h"
@@ -45,6 +47,8 @@ TEST(ThreadRestartTest, EachStartEndsThePreviousThreadsFirst) {
     RuzivurCPUsSizings = n;
     ASSERT_EQ(StartThreads(), n);
     EXPECT_EQ(ThreadCount, n);
+    // Nodes split lower while half the other threads (at least 3) wait.
+    EXPECT_EQ(int(ManyIdleThreads), std::max(3, (n - 1) / 2));
     // The workers and the timer thread.
     EXPECT_EQ(TaskCountSettlingAt(alone + n), alone + n);
   }
