@@ -37,6 +37,17 @@ struct Side {
   static constexpr int RelativeRankOf(int sq) { return Us == White ? sq >> 3 : 7 - (sq >> 3); }
 
   static constexpr Bitboard PushUp(Bitboard b) { return Us == White ? b << 8 : b >> 8; }
+  // b with every square behind it on its file, towards this side's home rank.
+  static constexpr Bitboard FillDown(Bitboard b) {
+    if (Us == White) {
+      b |= b >> 8;
+      b |= b >> 16;
+      return b | b >> 32;
+    }
+    b |= b << 8;
+    b |= b << 16;
+    return b | b << 32;
+  }
   // The two pawn captures. "Seven" is the diagonal of shift 7 (towards the a-file
   // for White, towards the h-file for Black), "Nine" the other one.
   static constexpr int SevenStep = Us == White ? 7 : -7;

@@ -74,17 +74,7 @@ Bitboard MinorSafeSquares(const Position* pos, const PieceContext* ctx) {
 // piece away: the enemy pawns' attacks filled back towards Us's side.
 template <Color Us>
 Bitboard SafeOutposts(const PieceContext* ctx) {
-  Bitboard chased = ctx->pawnAttacks[Side<Us>::Them];
-  if constexpr (Us == White) {
-    chased |= chased >> 8;
-    chased |= chased >> 16;
-    chased |= chased >> 32;
-  } else {
-    chased |= chased << 8;
-    chased |= chased << 16;
-    chased |= chased << 32;
-  }
-  return OutpostSquares[Us] & ~chased;
+  return OutpostSquares[Us] & ~Side<Us>::FillDown(ctx->pawnAttacks[Side<Us>::Them]);
 }
 
 template <Color Us>

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int LossAllowed = SeeLossAllowed;
 constexpr int EnemyKingWorth = 12345;
 constexpr int OwnKingWorth = 23456;
 constexpr int OwnKingCaptureSafe = 6174;
@@ -76,7 +75,7 @@ WIDE_CLONES bool SeeExchangeSafe(const Position* pos, Move move) {
 
   int balance = -diff;
   // Even if they take back, this move loses little.
-  if (balance >= -LossAllowed) return true;
+  if (balance >= -SeeLossAllowed) return true;
 
   Exchange x;
   x.to = to;
@@ -106,7 +105,7 @@ WIDE_CLONES bool SeeExchangeSafe(const Position* pos, Move move) {
       return true;
     }
     balance += worth;
-    if (balance < -LossAllowed) return false;
+    if (balance < -SeeLossAllowed) return false;
 
     // We take again; they would win that piece.
     if (LeastAttacker(pos, x, S::OwnOcc, &sq, &worth, &slider)) {
@@ -119,7 +118,7 @@ WIDE_CLONES bool SeeExchangeSafe(const Position* pos, Move move) {
       return false;
     }
     balance -= worth;
-    if (balance >= -LossAllowed) return true;
+    if (balance >= -SeeLossAllowed) return true;
   }
 }
 

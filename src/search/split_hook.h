@@ -25,8 +25,8 @@ constexpr int MinSplitDepth = 14;
 constexpr int MinCutSplitDepth = 16;
 // While this many threads wait for work, nodes split from fewer half plies left. The
 // waiting threads would do nothing otherwise; mostly they wait while one thread searches
-// the line of a new best move alone. Half the threads besides one, and at least 3: set by the
-// parallel search when it starts them.
+// the line of a new best move alone. Half the threads besides one, and at least 3: set
+// by the parallel search when it starts them.
 extern Relaxed<int32_t> ManyIdleThreads;
 constexpr int IdleSplitDepth = 10;
 constexpr int IdleCutSplitDepth = 12;
