@@ -97,7 +97,7 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
   for (;;) {
     // Split: once a value is known, the remaining moves go to idle threads.
     if (!splitTried && RuzivurMode && !inCheck && best != NoValueYet &&
-        DeepEnoughToSplit(depth, MinSplitDepth, IdleSplitDepth) && SplitPossible()) {
+        DeepEnoughToSplit(depth, MinSplitDepth, IdleSplitDepth, MostIdlePVSplitDepth) && SplitPossible()) {
       splitTried = !RetryRefusedSplit;
       int v;
       if (SplitHook(pos, &mp, depth, beta, alpha, SplitPVNode, mc, width, &v, NoMove)) {

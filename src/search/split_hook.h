@@ -30,12 +30,21 @@ constexpr int MinCutSplitDepth = 16;
 extern Relaxed<int32_t> ManyIdleThreads;
 constexpr int IdleSplitDepth = 10;
 constexpr int IdleCutSplitDepth = 12;
+// While at most two threads work, PV nodes split from 4 half plies: the one or two left
+// are mostly searching a PV line alone, and small work for the rest beats none. All
+// threads but two, and at least ManyIdleThreads: set with it.
+extern Relaxed<int32_t> MostIdleThreads;
+constexpr int MostIdlePVSplitDepth = 4;
 
-// A node with depth half plies left is deep enough to split now: from normal, or from
-// low while many threads wait.
-inline bool DeepEnoughToSplit(int depth, int normal, int low) {
-  return depth >= normal || (depth >= low && __builtin_popcountll(uint64_t(IdleMask)) >= ManyIdleThreads);
+// A node with depth half plies left is deep enough to split now: from normal, from low
+// while many threads wait, or from lowest while nearly all of them do.
+inline bool DeepEnoughToSplit(int depth, int normal, int low, int lowest) {
+  if (depth >= normal) return true;
+  if (depth < lowest) return false;
+  const int idle = __builtin_popcountll(uint64_t(IdleMask));
+  return idle >= MostIdleThreads || (depth >= low && idle >= ManyIdleThreads);
 }
+inline bool DeepEnoughToSplit(int depth, int normal, int low) { return DeepEnoughToSplit(depth, normal, low, low); }
 // A node whose split was refused (no thread free after all) tries again at its next move.
 constexpr bool RetryRefusedSplit = true;
 

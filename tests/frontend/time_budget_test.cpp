@@ -359,7 +359,9 @@ TEST_F(PeriodicCheckTest, TimeLimits) {
     Go(c.go);
     c.flags();
     EXPECT_EQ(Halts(c.depth, c.seconds), c.halts) << c.name;
-    if (c.halts) EXPECT_TRUE(StopRequested) << c.name;
+    if (c.halts) {
+      EXPECT_TRUE(StopRequested) << c.name;
+    }
     RootBestMove = MakeMove(E2, E4);
     IterationBadScore = false;
     IterationNewBest = false;

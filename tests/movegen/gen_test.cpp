@@ -473,9 +473,10 @@ TEST(Generators, ChecksAreChecksAndDiscoveriesAreComplete) {
           const Bitboard checkers = pos->whiteToMove ? pos->state->whiteCheckers : pos->state->blackCheckers;
           const bool discovered = checkers & ~Bit(MoveTo(m));
           Unmake(pos.get(), m);
-          if (discovered)
+          if (discovered) {
             EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](Move l) { return SameMove(l, m); }))
                 << WriteFen(pos.get()) << " misses " << Text(m);
+          }
         }
         ComputeAttacks(pos.get());
       }

@@ -343,8 +343,8 @@ TEST_F(NodeSearchTest, SplitOfferedOnlyWithIdleThreads) {
   RuzivurMode = savedMode;
 }
 
-// While many threads wait, nodes split from fewer half plies left; with one fewer waiting,
-// only from the usual depths.
+// While many threads wait, nodes split from fewer half plies left, and PV nodes from fewer
+// still while nearly all wait; with one fewer waiting, only from the depths before.
 TEST_F(NodeSearchTest, SplitsComeFromLowerDepthsWhileManyThreadsWait) {
   static int shallowestOffer;
   SplitHook = [](Position*, MovePicker*, int depth, int, int, int, int, int, int*, uint32_t) {
@@ -357,9 +357,13 @@ TEST_F(NodeSearchTest, SplitsComeFromLowerDepthsWhileManyThreadsWait) {
     int idle;             // threads waiting
     int lowest, highest;  // the range the shallowest offer must fall in
   };
-  const int many = ManyIdleThreads;
+  const int32_t savedMany = ManyIdleThreads, savedMost = MostIdleThreads;
+  const int many = 3, most = 6;  // as with eight threads
+  ManyIdleThreads = many;
+  MostIdleThreads = most;
   for (const Case& c : {Case{1, MinSplitDepth, MinSplitDepth}, Case{many - 1, MinSplitDepth, MinSplitDepth},
-                        Case{many, IdleSplitDepth, MinSplitDepth - 1}}) {
+                        Case{many, IdleSplitDepth, MinSplitDepth - 1}, Case{most - 1, IdleSplitDepth, MinSplitDepth - 1},
+                        Case{most, MostIdlePVSplitDepth, IdleSplitDepth - 1}}) {
     SCOPED_TRACE(c.idle);
     shallowestOffer = 1000;
     IdleMask = ((uint64_t(1) << c.idle) - 1) << 1;  // threads 1 .. idle
@@ -370,6 +374,8 @@ TEST_F(NodeSearchTest, SplitsComeFromLowerDepthsWhileManyThreadsWait) {
     EXPECT_LE(shallowestOffer, c.highest);
   }
   IdleMask = 0;
+  ManyIdleThreads = savedMany;
+  MostIdleThreads = savedMost;
   RuzivurMode = savedMode;
 }
 

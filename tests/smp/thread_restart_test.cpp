@@ -49,6 +49,8 @@ TEST(ThreadRestartTest, EachStartEndsThePreviousThreadsFirst) {
     EXPECT_EQ(ThreadCount, n);
     // Nodes split lower while half the other threads (at least 3) wait.
     EXPECT_EQ(int(ManyIdleThreads), std::max(3, (n - 1) / 2));
+    // And lower still while all but two wait.
+    EXPECT_EQ(int(MostIdleThreads), std::max({3, (n - 1) / 2, n - 2}));
     // The workers and the timer thread.
     EXPECT_EQ(TaskCountSettlingAt(alone + n), alone + n);
   }
