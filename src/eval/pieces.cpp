@@ -303,7 +303,8 @@ __attribute__((always_inline)) inline PackedPair KnightTermsBody(Position* pos, 
   if (rank <= 3 && (enemyPawns & Bit(sq + 3 * S::Up))) v += PackedPair(rank - 4, rank - 4);
 
   if (a & ctx->loosePawns[Them]) v += PackedPair(3, 4);
-  if (a & (pos->pieceBB[S::EnemyLightBishop] | pos->pieceBB[S::EnemyDarkBishop]) & ~enemyPawnAttacks) v += PackedPair(5, 5);
+  const Bitboard enemyBishops = pos->pieceBB[S::EnemyLightBishop] | pos->pieceBB[S::EnemyDarkBishop];
+  if (a & enemyBishops & ~enemyPawnAttacks) v += PackedPair(5, 5);
   if (a & ctx->heavies[Them]) {
     v += PackedPair(7, 10);
     ctx->hanging[Them]++;

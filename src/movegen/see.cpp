@@ -50,12 +50,11 @@ __attribute__((always_inline)) inline bool LeastAttacker(const Position* pos, co
 }  // namespace
 
 template <Color Us>
-WIDE_CLONES bool SeeExchangeSafe(const Position* pos, Move move) {
+WIDE_CLONES bool SeeExchangeSafe(const Position* pos, Move move, int diff) {
   using S = Side<Us>;
   using T = Side<S::Them>;
   const PlyState* st = pos->state;
   const int from = MoveFrom(move), to = MoveTo(move);
-  const int diff = SeeFirstWorth[pos->board[from]] - SeeFirstWorth[pos->board[to]];
   const int theirKing = S::EnemyKingSquare(pos);
 
   // Enemy pieces pinned to their king cannot recapture, unless the pinner is the
@@ -122,5 +121,5 @@ WIDE_CLONES bool SeeExchangeSafe(const Position* pos, Move move) {
   }
 }
 
-template bool SeeExchangeSafe<White>(const Position*, Move);
-template bool SeeExchangeSafe<Black>(const Position*, Move);
+template bool SeeExchangeSafe<White>(const Position*, Move, int);
+template bool SeeExchangeSafe<Black>(const Position*, Move, int);

@@ -25,16 +25,17 @@ constexpr int MinSplitDepth = 14;
 constexpr int MinCutSplitDepth = 16;
 // While this many threads wait for work, nodes split from fewer half plies left. The
 // waiting threads would do nothing otherwise; mostly they wait while one thread searches
-// the line of a new best move alone. Half the threads besides one, and at least 3: set
-// by the parallel search when it starts them.
+// the line of a new best move alone. Half the threads besides one, and at least 3.
 extern Relaxed<int32_t> ManyIdleThreads;
 constexpr int IdleSplitDepth = 10;
 constexpr int IdleCutSplitDepth = 12;
 // While at most two threads work, PV nodes split from 4 half plies: the one or two left
 // are mostly searching a PV line alone, and small work for the rest beats none. All
-// threads but two, and at least ManyIdleThreads: set with it.
+// threads but two, and at least ManyIdleThreads.
 extern Relaxed<int32_t> MostIdleThreads;
 constexpr int MostIdlePVSplitDepth = 4;
+// Sets both for a set of threads; the parallel search calls it when it starts them.
+void SetIdleSplitThresholds(int threads);
 
 // A node with depth half plies left is deep enough to split now: from normal, from low
 // while many threads wait, or from lowest while nearly all of them do.

@@ -114,8 +114,7 @@ int32_t StartThreads() {
                            reinterpret_cast<void*>(intptr_t(started))))
     ++started;
   ThreadCount = started;
-  ManyIdleThreads = std::max(3, (started - 1) / 2);
-  MostIdleThreads = std::max(int(ManyIdleThreads), started - 2);
+  SetIdleSplitThresholds(started);
 
   // Short steps: threads start in tens of microseconds, and a thread-count change (or
   // a fuzzed input, which starts them anew) should not wait milliseconds for them.
