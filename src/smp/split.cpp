@@ -130,9 +130,10 @@ bool SplitNode(Position* n, Fill fill, int* value) {
   }
   for (int t = 0; t < ThreadCount; ++t) {
     if (!given[t]) continue;
-    WorkRecord[t] = given[t];
     // No longer idle: a node that reads the mask now sees no idle thread to split for.
+    // Cleared first, as the thread takes the record without the lock.
     IdleMask = IdleMask & ~(uint64_t(1) << t);
+    WorkRecord[t] = given[t];
     if (t != own) ThreadEvent[t].Set();
   }
   guard.unlock();
@@ -165,6 +166,9 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
         p->width = width;
         p->excluded = int32_t(excluded);
         p->picker = picker;
+        p->listed = 0;
+        p->listedCount = 0;
+        p->nextListed = 0;
       },
       value);
 }
