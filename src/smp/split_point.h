@@ -43,6 +43,8 @@ struct SplitPoint {
   int32_t initialAlpha;  // root kind: the iteration's alpha
   int32_t excluded;      // exclusion kind: the move left out
   MovePicker* picker;  // the owner's, called only under lock
+  Position* node;      // the owner's record of the node, left as it is while the split runs
+  Relaxed<int32_t> joinDepth;  // depth, for idle threads choosing a split to join
   // The first worker to want a move lists all the picker's moves at once; the rest take
   // them by index without the lock, as the picker's lines would pass from processor to
   // processor on every move and the workers would queue behind each generation.
@@ -59,3 +61,7 @@ struct SplitPoint {
 // Enough for every thread to own a split in each of its records.
 constexpr int SplitPointCount = 64;
 extern SplitPoint SplitPoints[SplitPointCount];
+// Bit i set while SplitPoints[i] is in use; written under SplitLock, read by idle threads
+// without it.
+alignas(CacheLineBytes) extern Relaxed<uint64_t> ActiveSplits;
+static_assert(SplitPointCount <= 64, "one bit per split point");

@@ -46,6 +46,7 @@ Move TakeMove(Position* r, SplitPoint* p, TakenMove* taken) {
   if (p->cutoff) return NoMove;
   if (!p->listed.load(std::memory_order_acquire)) ListMoves<Us>(r, p);
   const int i = p->nextListed.fetch_add(1, std::memory_order_relaxed);
+  if (i + 1 >= p->listedCount) p->joinDepth = 0;  // nothing left for a thread to join for
   if (i >= p->listedCount) return NoMove;
   const ListedMove& l = p->list[i];
   *taken = {Move(l.move), l.stage, l.quietIndex, p->alpha, p->moveCount + i, l.isHash != 0};
@@ -169,6 +170,7 @@ void RootSplitSearch(Position* r, SplitPoint* p) {
       std::lock_guard<SpinLock> guard(p->lock);
       if (p->cutoff || p->moveCount >= p->moveTotal) return;
       index = p->moveCount++;
+      if (p->moveCount >= p->moveTotal) p->joinDepth = 0;
       alpha = p->alpha;
     }
     const Move m = RootMoves[index].move;

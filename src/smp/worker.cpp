@@ -53,10 +53,13 @@ bool WorkArrived(Position* w, int t) {
 // searches it sleeps. Now and then it offers its processor to any thread that waits
 // for one, so that on a busy machine the spin does not hold up the working threads.
 constexpr int SpinsBetweenYields = 1000;
+// Between the spins it looks for a running split to join.
+constexpr int SpinsBetweenJoins = 32;
 
 void PollForWork(Position* w, int t) {
   if (!PollWhileIdle) return;
   for (int spins = 0; ThreadsSearching.load(std::memory_order_relaxed) && !WorkArrived(w, t); ++spins) {
+    if (spins % SpinsBetweenJoins == 0 && JoinSplit(t)) return;
     __builtin_ia32_pause();
     if (spins % SpinsBetweenYields == SpinsBetweenYields - 1) std::this_thread::yield();
   }
