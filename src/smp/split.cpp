@@ -39,6 +39,7 @@ Position* FreeRecordOf(int t) {
 void FreeSplitPoints() {
   for (SplitPoint& p : SplitPoints)
     if (p.inUse) p.inUse = 0;  // a free one is not written, so its page stays shared after a fork
+  if (ActiveSplits) ActiveSplits = 0;
 }
 
 void CopyForSplit(Position* r, const Position* n, SplitPoint* p, int t) {
@@ -102,6 +103,8 @@ bool SplitNode(Position* n, Fill fill, int* value) {
   {
     std::lock_guard<SpinLock> pointGuard(p->lock);
     fill(p);
+    p->node = n;
+    p->joinDepth = p->depth;
     p->cutoffMove = 0;
     p->pvBestMove = 0;
     p->active = 0;
@@ -128,11 +131,13 @@ bool SplitNode(Position* n, Fill fill, int* value) {
     p->inUse = 0;
     return false;
   }
+  ActiveSplits = ActiveSplits | uint64_t(1) << (p - SplitPoints);
   for (int t = 0; t < ThreadCount; ++t) {
     if (!given[t]) continue;
-    WorkRecord[t] = given[t];
     // No longer idle: a node that reads the mask now sees no idle thread to split for.
+    // Cleared first, as the thread takes the record without the lock.
     IdleMask = IdleMask & ~(uint64_t(1) << t);
+    WorkRecord[t] = given[t];
     if (t != own) ThreadEvent[t].Set();
   }
   guard.unlock();
@@ -146,6 +151,7 @@ bool SplitNode(Position* n, Fill fill, int* value) {
   *value = p->best;
   if (p->kind == SplitPVNode && p->pvBestMove) SetBestMoveSlot(n, Move(p->pvBestMove));
   p->inUse = 0;
+  ActiveSplits = ActiveSplits & ~(uint64_t(1) << (p - SplitPoints));
   return true;
 }
 
@@ -165,6 +171,9 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
         p->width = width;
         p->excluded = int32_t(excluded);
         p->picker = picker;
+        p->listed = 0;
+        p->listedCount = 0;
+        p->nextListed = 0;
       },
       value);
 }
@@ -187,6 +196,55 @@ bool SplitRoot(Position* root, bool game, int next, int count, int depth, int al
         p->picker = nullptr;
       },
       value);
+}
+
+namespace {
+
+// Moves not yet handed out; read under the point's lock.
+bool MovesLeft(const SplitPoint* p) {
+  if (p->kind == SplitRootNode) return p->moveCount < p->moveTotal;
+  return !p->listed.load(std::memory_order_relaxed) || p->nextListed.load(std::memory_order_relaxed) < p->listedCount;
+}
+
+}  // namespace
+
+bool JoinSplit(int t) {
+  // A first choice without the lock; the lock then checks it.
+  SplitPoint* best = nullptr;
+  int bestDepth = MinJoinDepth - 1;
+  for (uint64_t b = ActiveSplits; b; b &= b - 1) {
+    SplitPoint* p = &SplitPoints[__builtin_ctzll(b)];
+    const int depth = p->joinDepth;
+    if (depth > bestDepth && !p->cutoff.load(std::memory_order_relaxed)) {
+      best = p;
+      bestDepth = depth;
+    }
+  }
+  if (!best) return false;
+
+  std::lock_guard<SpinLock> guard(SplitLock);
+  const uint64_t ownBit = uint64_t(1) << t;
+  if (WorkRecord[t].load() || !(uint64_t(IdleMask) & ownBit) || !ThreadsSearching.load()) return false;
+  if (!(uint64_t(ActiveSplits) & uint64_t(1) << (best - SplitPoints))) return false;
+  {
+    std::lock_guard<SpinLock> pointGuard(best->lock);
+    if (!best->inUse || best->cutoff || !MovesLeft(best)) return false;
+  }
+  Position* n = best->node;
+  if (Stopped(n) || n->childCount.load() == 0 || n->childCount.load() >= MaxCopiesPerSplit || n->children[t] ||
+      !MayHelpAt(t, n))
+    return false;
+  Position* r = FreeRecordOf(t);
+  if (!r) return false;
+  CopyForSplit(r, n, best, t);
+  {
+    std::lock_guard<CountedMutex> nodeGuard(n->lock);
+    n->children[t] = r;
+  }
+  n->childCount.fetch_add(1);
+  IdleMask = IdleMask & ~ownBit;
+  WorkRecord[t] = r;
+  return true;
 }
 
 void StopRecordTree(Position* r) {

@@ -50,3 +50,9 @@ void StopOtherCopies(Position* r);
 void StopRecordTree(Position* r);
 
 void FreeSplitPoints();
+
+// Splits from this many half plies left take threads that fall idle while they run.
+constexpr int MinJoinDepth = 8;
+// Idle thread t joins the deepest running split it may help with that still has moves
+// to hand out, as if the split had found it idle; true when it did.
+bool JoinSplit(int t);

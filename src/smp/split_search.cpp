@@ -22,18 +22,35 @@ struct TakenMove {
   bool isHash;
 };
 
-// The next move of the shared picker, or 0 when the split is over for this copy.
+// Once per split, by the first copy to want a move: the picker's remaining moves, each
+// with the picker's state the searches read after it.
+template <Color Us>
+void ListMoves(Position* r, SplitPoint* p) {
+  std::lock_guard<SpinLock> guard(p->lock);
+  if (p->listed.load(std::memory_order_relaxed)) return;
+  MovePicker* mp = p->picker;
+  int count = 0;
+  while (count < MaxListedMoves) {
+    const Move m = NextMove<Us>(r, mp);
+    if (!m) break;
+    p->list[count++] = {uint32_t(m), uint8_t(mp->stage), uint8_t(SameMove(m, mp->hashMove)), uint16_t(mp->index)};
+  }
+  mp->stage = StageExhausted;
+  p->listedCount = count;
+  p->listed.store(1, std::memory_order_release);
+}
+
+// The next move of the split node, or 0 when the split is over for this copy.
 template <Color Us>
 Move TakeMove(Position* r, SplitPoint* p, TakenMove* taken) {
-  std::lock_guard<SpinLock> guard(p->lock);
   if (p->cutoff) return NoMove;
-  const Move m = NextMove<Us>(r, p->picker);
-  if (!m) {
-    p->picker->stage = StageExhausted;  // every other copy gets none too
-    return NoMove;
-  }
-  *taken = {m, p->picker->stage, p->picker->index, p->alpha, p->moveCount++, SameMove(m, p->picker->hashMove)};
-  return m;
+  if (!p->listed.load(std::memory_order_acquire)) ListMoves<Us>(r, p);
+  const int i = p->nextListed.fetch_add(1, std::memory_order_relaxed);
+  if (i + 1 >= p->listedCount) p->joinDepth = 0;  // nothing left for a thread to join for
+  if (i >= p->listedCount) return NoMove;
+  const ListedMove& l = p->list[i];
+  *taken = {Move(l.move), l.stage, l.quietIndex, p->alpha, p->moveCount + i, l.isHash != 0};
+  return Move(l.move);
 }
 
 // All kind: the children are cut nodes.
@@ -78,11 +95,7 @@ int SearchPVChild(Position* r, SplitPoint* p, const TakenMove& t, bool safe, boo
   if (v > a && d > 1 && !p->cutoff && !Stopped(r)) {
     // The full-window search runs on one thread for long; when another copy has raised
     // alpha meanwhile, the move must beat the new alpha with the zero window first.
-    int now;
-    {
-      std::lock_guard<SpinLock> guard(p->lock);
-      now = p->alpha;
-    }
+    const int now = p->alpha;
     if (now > a && now < beta) {
       a = now;
       v = -SearchAsCut<Them>(r, -a, d, check);
@@ -92,7 +105,8 @@ int SearchPVChild(Position* r, SplitPoint* p, const TakenMove& t, bool safe, boo
   if (v > a && !Stopped(r)) {
     std::lock_guard<SpinLock> guard(p->lock);
     if (v > p->alpha) {
-      p->alpha = p->best = v;
+      p->alpha = v;
+      p->best = v;
       p->pvBestMove = int32_t(t.move);
       *raised = true;
     }
@@ -138,11 +152,7 @@ void SplitNodeSearch(Position* r, SplitPoint* p) {
       return;
     }
     if (IsQuietMove(r, m)) {
-      int bound;
-      {
-        std::lock_guard<SpinLock> guard(p->lock);
-        bound = Kind == SplitPVNode ? p->alpha : p->best;
-      }
+      const int bound = Kind == SplitPVNode ? p->alpha : p->best;
       if (r->state->eval > bound - 50) HistoryFailure(r, m, depth);
     }
   }
@@ -160,6 +170,7 @@ void RootSplitSearch(Position* r, SplitPoint* p) {
       std::lock_guard<SpinLock> guard(p->lock);
       if (p->cutoff || p->moveCount >= p->moveTotal) return;
       index = p->moveCount++;
+      if (p->moveCount >= p->moveTotal) p->joinDepth = 0;
       alpha = p->alpha;
     }
     const Move m = RootMoves[index].move;
@@ -174,7 +185,8 @@ void RootSplitSearch(Position* r, SplitPoint* p) {
       RecordRootMove(index, v, p->alpha, p->initialAlpha, r->nodes - nodesBefore);
       if (v > p->alpha) {
         RootMoveBeatAlpha<Game>(r, m, v, depth, p->initialAlpha, beta);
-        p->alpha = p->best = v;
+        p->alpha = v;
+        p->best = v;
       }
       if (v >= beta) cutoff = p->cutoff = 1;
     }

@@ -28,6 +28,7 @@ Position IdleRecord;
 const Position* WaitingAt[MaxSearchThreads] = {};
 bool PollWhileIdle = false;
 SplitPoint SplitPoints[SplitPointCount];
+alignas(CacheLineBytes) Relaxed<uint64_t> ActiveSplits{0};
 
 namespace {
 

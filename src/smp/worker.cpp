@@ -53,10 +53,13 @@ bool WorkArrived(Position* w, int t) {
 // searches it sleeps. Now and then it offers its processor to any thread that waits
 // for one, so that on a busy machine the spin does not hold up the working threads.
 constexpr int SpinsBetweenYields = 1000;
+// Between the spins it looks for a running split to join.
+constexpr int SpinsBetweenJoins = 32;
 
 void PollForWork(Position* w, int t) {
   if (!PollWhileIdle) return;
   for (int spins = 0; ThreadsSearching.load(std::memory_order_relaxed) && !WorkArrived(w, t); ++spins) {
+    if (spins % SpinsBetweenJoins == 0 && JoinSplit(t)) return;
     __builtin_ia32_pause();
     if (spins % SpinsBetweenYields == SpinsBetweenYields - 1) std::this_thread::yield();
   }
@@ -66,12 +69,13 @@ void PollForWork(Position* w, int t) {
 
 void WorkerLoop(Position* w, int t) {
   const uint64_t ownBit = uint64_t(1) << t;
+  // The owner of a split mostly enters with a copy of its own to search.
+  if (!WorkRecord[t].load()) {
+    std::lock_guard<SpinLock> guard(SplitLock);
+    IdleMask = IdleMask | ownBit;
+    WaitingAt[t] = w;
+  }
   for (;;) {
-    {
-      std::lock_guard<SpinLock> guard(SplitLock);
-      IdleMask = IdleMask | ownBit;
-      WaitingAt[t] = w;
-    }
     PollForWork(w, t);
     while (!WorkRecord[t].load() && w->childCount.load() != 0) {
       if (ThreadExit[t]) return;
@@ -79,14 +83,16 @@ void WorkerLoop(Position* w, int t) {
       if (ThreadExit[t]) return;
     }
 
-    Position* r;
-    {
+    // A split that hands this thread a record clears its idle bit, so only the end of
+    // its own split needs the lock here: every split and every copy's end queue on it.
+    Position* r = WorkRecord[t].load();
+    if (!r) {
       std::lock_guard<SpinLock> guard(SplitLock);
-      IdleMask = IdleMask & ~ownBit;
       r = WorkRecord[t].load();
       if (!r) {
         if (w != &IdleRecord && w->childCount.load() == 0) {
           // Every copy of this thread's own split has finished.
+          IdleMask = IdleMask & ~ownBit;
           WorkRecord[t] = w;
           return;
         }
@@ -96,6 +102,7 @@ void WorkerLoop(Position* w, int t) {
 
     SplitPoint* p = r->splitPoint;
     assert(r->splitBusy && r->parent && p && p->inUse);
+    assert(!(uint64_t(IdleMask) & ownBit));
     {
       std::lock_guard<SpinLock> guard(p->lock);
       ++p->active;
@@ -118,6 +125,9 @@ void WorkerLoop(Position* w, int t) {
       }
       WorkRecord[t] = nullptr;
       r->splitBusy = 0;
+      // Idle again within the same hold of the lock.
+      IdleMask = IdleMask | ownBit;
+      WaitingAt[t] = w;
     }
   }
 }

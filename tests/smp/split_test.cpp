@@ -334,6 +334,83 @@ TEST_F(SplitTest, AThreadWaitingOnItsOwnSplitHelpsOnlyBelowIt) {
   }
 }
 
+TEST_F(SplitTest, AThreadFallingIdleJoinsARunningSplitWithMovesLeft) {
+  enum Setting { Joinable, NotYetListed, OneLeft, NoneLeft, CutOff, Shallow, NodeStopped, Full, Elsewhere };
+  const struct {
+    Setting setting;
+    const char* name;
+    bool joins;
+  } cases[] = {{Joinable, "moves listed, several left", true},
+               {NotYetListed, "moves not listed yet", true},
+               {OneLeft, "one move left", true},
+               {NoneLeft, "every move handed out", false},
+               {CutOff, "the split has failed high", false},
+               {Shallow, "too few half plies left", false},
+               {NodeStopped, "the node is stopped", false},
+               {Full, "the node has its most copies", false},
+               {Elsewhere, "the thread waits on its own split elsewhere", false}};
+  const uint64_t workers = 0xE;  // threads 1 to 3; asleep, as no split has woken them
+  ASSERT_EQ(AwaitIdle(workers), workers);
+  const int t = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+    Position* n = PrepareNode(10);
+    // A split of n in progress: the owner's copy runs, and thread 2 is idle.
+    SplitPoint* p = &SplitPoints[5];
+    {
+      std::lock_guard<SpinLock> guard(SplitLock);
+      std::lock_guard<SpinLock> pointGuard(p->lock);
+      p->kind = SplitAllNode;
+      p->depth = c.setting == Shallow ? MinJoinDepth - 1 : 10;
+      p->joinDepth = p->depth;
+      p->node = n;
+      p->cutoff = c.setting == CutOff;
+      p->listed = c.setting != NotYetListed;
+      p->listedCount = 5;
+      p->nextListed = c.setting == OneLeft ? 4 : c.setting == NoneLeft ? 5 : 1;
+      p->inUse = 1;
+      ActiveSplits = uint64_t(1) << 5;
+      n->childCount = c.setting == Full ? MaxCopiesPerSplit : 1;
+      n->stop = c.setting == NodeStopped;
+      if (c.setting == Elsewhere) WaitingAt[t] = &ThreadRecords[t][5];
+    }
+    ASSERT_TRUE(uint64_t(IdleMask) & (uint64_t(1) << t));
+
+    EXPECT_EQ(JoinSplit(t), c.joins);
+    Position* r = WorkRecord[t].load();
+    if (c.joins) {
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->parent, n);
+      EXPECT_EQ(r->splitPoint, p);
+      EXPECT_EQ(r->state->key, n->state->key) << "the copy holds the node";
+      EXPECT_EQ(n->children[t], r);
+      EXPECT_EQ(n->childCount.load(), 2);
+      EXPECT_FALSE(uint64_t(IdleMask) & (uint64_t(1) << t)) << "the joined thread is no longer idle";
+    } else {
+      EXPECT_EQ(r, nullptr);
+      EXPECT_TRUE(uint64_t(IdleMask) & (uint64_t(1) << t));
+    }
+
+    // The thread sleeps through all this: undo the join as its end of the copy would.
+    {
+      std::lock_guard<SpinLock> guard(SplitLock);
+      if (r) {
+        r->splitBusy = 0;
+        n->children[t] = nullptr;
+        WorkRecord[t] = nullptr;
+        IdleMask = IdleMask | uint64_t(1) << t;
+      }
+      WaitingAt[t] = &IdleRecord;
+      n->childCount = 0;
+      n->stop = 0;
+      p->inUse = 0;
+      ActiveSplits = 0;
+    }
+    EndThreadSearch();
+  }
+}
+
 TEST_F(SplitTest, TheLastWorkerStoresTheNodesResult) {
   const struct {
     const char* name;
