@@ -34,6 +34,25 @@ Position* FreeRecordOf(int t) {
   return nullptr;
 }
 
+// Under SplitLock: a free record of thread t becomes a copy of split node n, or null
+// when the thread has none free.
+Position* AddCopy(Position* n, SplitPoint* p, int t) {
+  Position* r = FreeRecordOf(t);
+  if (!r) return nullptr;
+  CopyForSplit(r, n, p, t);
+  n->children[t] = r;
+  n->childCount.fetch_add(1);
+  return r;
+}
+
+// Under SplitLock: thread t is to search record r. No longer idle, so a node that reads
+// the mask now sees no idle thread to split for; the bit goes first, as the thread
+// takes the record without the lock.
+void HandRecord(int t, Position* r) {
+  IdleMask = IdleMask & ~(uint64_t(1) << t);
+  WorkRecord[t] = r;
+}
+
 }  // namespace
 
 void FreeSplitPoints() {
@@ -118,13 +137,8 @@ bool SplitNode(Position* n, Fill fill, int* value) {
   for (uint64_t b = candidates; b && handed < MaxCopiesPerSplit; b &= b - 1) {
     const int t = __builtin_ctzll(b);
     if (WorkRecord[t].load()) continue;
-    Position* r = FreeRecordOf(t);
-    if (!r) continue;
-    CopyForSplit(r, n, p, t);
-    n->children[t] = r;
-    n->childCount.fetch_add(1);
-    given[t] = r;
-    ++handed;
+    given[t] = AddCopy(n, p, t);
+    if (given[t]) ++handed;
   }
   if (handed == 0) {
     WorkRecord[own] = n;
@@ -134,10 +148,7 @@ bool SplitNode(Position* n, Fill fill, int* value) {
   ActiveSplits = ActiveSplits | uint64_t(1) << (p - SplitPoints);
   for (int t = 0; t < ThreadCount; ++t) {
     if (!given[t]) continue;
-    // No longer idle: a node that reads the mask now sees no idle thread to split for.
-    // Cleared first, as the thread takes the record without the lock.
-    IdleMask = IdleMask & ~(uint64_t(1) << t);
-    WorkRecord[t] = given[t];
+    HandRecord(t, given[t]);
     if (t != own) ThreadEvent[t].Set();
   }
   guard.unlock();
@@ -223,8 +234,7 @@ bool JoinSplit(int t) {
   if (!best) return false;
 
   std::lock_guard<SpinLock> guard(SplitLock);
-  const uint64_t ownBit = uint64_t(1) << t;
-  if (WorkRecord[t].load() || !(uint64_t(IdleMask) & ownBit) || !ThreadsSearching.load()) return false;
+  if (WorkRecord[t].load() || !(uint64_t(IdleMask) >> t & 1) || !ThreadsSearching.load()) return false;
   if (!(uint64_t(ActiveSplits) & uint64_t(1) << (best - SplitPoints))) return false;
   {
     std::lock_guard<SpinLock> pointGuard(best->lock);
@@ -234,16 +244,9 @@ bool JoinSplit(int t) {
   if (Stopped(n) || n->childCount.load() == 0 || n->childCount.load() >= MaxCopiesPerSplit || n->children[t] ||
       !MayHelpAt(t, n))
     return false;
-  Position* r = FreeRecordOf(t);
+  Position* r = AddCopy(n, best, t);
   if (!r) return false;
-  CopyForSplit(r, n, best, t);
-  {
-    std::lock_guard<CountedMutex> nodeGuard(n->lock);
-    n->children[t] = r;
-  }
-  n->childCount.fetch_add(1);
-  IdleMask = IdleMask & ~ownBit;
-  WorkRecord[t] = r;
+  HandRecord(t, r);
   return true;
 }
 

@@ -65,6 +65,12 @@ void PollForWork(Position* w, int t) {
   }
 }
 
+// Under SplitLock: thread t waits for work at w.
+void MarkIdle(Position* w, int t) {
+  IdleMask = IdleMask | uint64_t(1) << t;
+  WaitingAt[t] = w;
+}
+
 }  // namespace
 
 void WorkerLoop(Position* w, int t) {
@@ -72,8 +78,7 @@ void WorkerLoop(Position* w, int t) {
   // The owner of a split mostly enters with a copy of its own to search.
   if (!WorkRecord[t].load()) {
     std::lock_guard<SpinLock> guard(SplitLock);
-    IdleMask = IdleMask | ownBit;
-    WaitingAt[t] = w;
+    MarkIdle(w, t);
   }
   for (;;) {
     PollForWork(w, t);
@@ -125,9 +130,7 @@ void WorkerLoop(Position* w, int t) {
       }
       WorkRecord[t] = nullptr;
       r->splitBusy = 0;
-      // Idle again within the same hold of the lock.
-      IdleMask = IdleMask | ownBit;
-      WaitingAt[t] = w;
+      MarkIdle(w, t);  // within the same hold of the lock
     }
   }
 }
