@@ -56,9 +56,14 @@ PackedPair RecordBlocker(Position* pos, PieceContext* ctx, int sq, PinLine line)
   return PinBonus[line][Us == White ? code : code ^ 8];
 }
 
-void AddKingAttack(PieceContext* ctx, Color kingSide, int weight) {
-  ctx->kingAttackCount[kingSide]++;
-  ctx->kingAttackWeight[kingSide] += weight;
+// p when c holds, else nothing, without a branch: the piece terms that hold for about as
+// many pieces as they miss are added this way, since a mispredicted branch costs more
+// than the masked sum.
+inline PackedPair When(bool c, PackedPair p) { return PackedPair::FromWord(-int32_t(c) & p.word); }
+
+void AddKingAttack(PieceContext* ctx, Color kingSide, int weight, bool reaches) {
+  ctx->kingAttackCount[kingSide] += reaches;
+  ctx->kingAttackWeight[kingSide] += -int(reaches) & weight;
 }
 
 // Squares a bishop or knight may count: not own, not hit by an enemy pawn, or
@@ -146,11 +151,11 @@ __attribute__((always_inline)) inline PackedPair QueenTermsBody(Position* pos, P
     v += RecordBlocker<Us>(pos, ctx, sq, PinQueenStraight);
 
   ctx->attacks[Us] |= a;
-  if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, QueenKingAttack);
+  AddKingAttack(ctx, Them, QueenKingAttack, a & ctx->kingZone[Them]);
   ctx->mobility[Us] += PackedPair(2, 2) * PopCount(a & ~S::OwnPieces(pos) & ~enemyPawnAttacks);
 
-  if (a & ctx->kingZone[Us]) v += PackedPair(5, 2);
-  if (a & S::EnemyPieces(pos) & ~enemyPawnAttacks) v += PackedPair(4, 4);
+  v += When(a & ctx->kingZone[Us], PackedPair(5, 2));
+  v += When(a & S::EnemyPieces(pos) & ~enemyPawnAttacks, PackedPair(4, 4));
   if (Bit(sq) & enemyPawnAttacks) {
     ctx->hanging[Us]++;
     v -= PackedPair(8, 12);
@@ -181,16 +186,15 @@ __attribute__((always_inline)) inline PackedPair RookTermsBody(Position* pos, Pi
     v += RecordBlocker<Us>(pos, ctx, sq, PinRook);
 
   ctx->attacks[Us] |= a;
-  if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, RookKingAttack);
+  AddKingAttack(ctx, Them, RookKingAttack, a & ctx->kingZone[Them]);
   ctx->mobility[Us] += PackedPair(2, 3) * PopCount(a & ~ownPawns & ~enemyPawnAttacks);
 
-  if (a & ctx->kingZone[Us]) v += PackedPair(3, 1);
-  if (a & ctx->loosePawns[Them]) v += PackedPair(2, 3);
-  if (a & enemyMinors & ~enemyPawnAttacks) v += PackedPair(4, 5);
-  if (a & pos->pieceBB[S::EnemyQueen]) {
-    v += PackedPair(5, 5);
-    ctx->hanging[Them]++;
-  }
+  v += When(a & ctx->kingZone[Us], PackedPair(3, 1));
+  v += When(a & ctx->loosePawns[Them], PackedPair(2, 3));
+  v += When(a & enemyMinors & ~enemyPawnAttacks, PackedPair(4, 5));
+  const bool hitsQueen = a & pos->pieceBB[S::EnemyQueen];
+  v += When(hitsQueen, PackedPair(5, 5));
+  ctx->hanging[Them] += hitsQueen;
   if (Bit(sq) & enemyPawnAttacks) {
     ctx->hanging[Us]++;
     v -= PackedPair(7, 10);
@@ -248,16 +252,15 @@ __attribute__((always_inline)) inline PackedPair BishopTermsBody(Position* pos, 
     v += RecordBlocker<Us>(pos, ctx, sq, PinBishop);
 
   ctx->attacks[Us] |= a;
-  if (a & ctx->kingZone[Them]) AddKingAttack(ctx, Them, MinorKingAttack);
+  AddKingAttack(ctx, Them, MinorKingAttack, a & ctx->kingZone[Them]);
   ctx->mobility[Us] += PackedPair(5, 5) * PopCount(a & ctx->minorSafe[Us] & Above<Us>(sq));
 
-  if (a & ctx->kingZone[Us]) v += PackedPair(2, 1);
-  if (a & ctx->loosePawns[Them]) v += PackedPair(3, 4);
-  if (a & pos->pieceBB[S::EnemyKnight] & ~enemyPawnAttacks) v += PackedPair(5, 5);
-  if (a & ctx->heavies[Them]) {
-    v += PackedPair(7, 10);
-    ctx->hanging[Them]++;
-  }
+  v += When(a & ctx->kingZone[Us], PackedPair(2, 1));
+  v += When(a & ctx->loosePawns[Them], PackedPair(3, 4));
+  v += When(a & pos->pieceBB[S::EnemyKnight] & ~enemyPawnAttacks, PackedPair(5, 5));
+  const bool hitsHeavy = a & ctx->heavies[Them];
+  v += When(hitsHeavy, PackedPair(7, 10));
+  ctx->hanging[Them] += hitsHeavy;
   if (Bit(sq) & enemyPawnAttacks) {
     ctx->hanging[Us]++;
     v -= PackedPair(5, 7);
@@ -294,21 +297,20 @@ __attribute__((always_inline)) inline PackedPair KnightTermsBody(Position* pos, 
 
   if (a & Bit(enemyKing)) ctx->checkers[Us] |= Bit(sq);
   ctx->attacks[Us] |= a;
-  if (a & ctx->kingArea[Them]) AddKingAttack(ctx, Them, MinorKingAttack);
+  AddKingAttack(ctx, Them, MinorKingAttack, a & ctx->kingArea[Them]);
   ctx->mobility[Us] += PackedPair(6, 8) * PopCount(a & ctx->minorSafe[Us] & Above<Us>(sq));
 
-  if (a & ctx->kingArea[Us]) v += PackedPair(4, 2);
+  v += When(a & ctx->kingArea[Us], PackedPair(4, 2));
   const int rank = S::RelativeRankOf(sq);
   // A pawn three squares ahead will soon drive a knight from its own half away.
   if (rank <= 3 && (enemyPawns & Bit(sq + 3 * S::Up))) v += PackedPair(rank - 4, rank - 4);
 
-  if (a & ctx->loosePawns[Them]) v += PackedPair(3, 4);
+  v += When(a & ctx->loosePawns[Them], PackedPair(3, 4));
   const Bitboard enemyBishops = pos->pieceBB[S::EnemyLightBishop] | pos->pieceBB[S::EnemyDarkBishop];
-  if (a & enemyBishops & ~enemyPawnAttacks) v += PackedPair(5, 5);
-  if (a & ctx->heavies[Them]) {
-    v += PackedPair(7, 10);
-    ctx->hanging[Them]++;
-  }
+  v += When(a & enemyBishops & ~enemyPawnAttacks, PackedPair(5, 5));
+  const bool hitsHeavy = a & ctx->heavies[Them];
+  v += When(hitsHeavy, PackedPair(7, 10));
+  ctx->hanging[Them] += hitsHeavy;
   if (Bit(sq) & enemyPawnAttacks) {
     ctx->hanging[Us]++;
     v -= PackedPair(5, 7);
