@@ -56,14 +56,16 @@ PackedPair RecordBlocker(Position* pos, PieceContext* ctx, int sq, PinLine line)
   return PinBonus[line][Us == White ? code : code ^ 8];
 }
 
-// p when c holds, else nothing, without a branch: the piece terms that hold for about as
-// many pieces as they miss are added this way, since a mispredicted branch costs more
-// than the masked sum.
-inline PackedPair When(bool c, PackedPair p) { return PackedPair::FromWord(-int32_t(c) & p.word); }
+// x when c holds, else 0, without a branch: the piece terms that hold for about as many
+// pieces as they miss are added this way, since a mispredicted branch costs more than
+// the masked sum.
+inline int32_t When(bool c, int32_t x) { return -int32_t(c) & x; }
+inline PackedPair When(bool c, PackedPair p) { return PackedPair::FromWord(When(c, p.word)); }
 
+// A piece whose attacks reach the king's zone counts once, with its kind's weight.
 void AddKingAttack(PieceContext* ctx, Color kingSide, int weight, bool reaches) {
   ctx->kingAttackCount[kingSide] += reaches;
-  ctx->kingAttackWeight[kingSide] += -int(reaches) & weight;
+  ctx->kingAttackWeight[kingSide] += When(reaches, weight);
 }
 
 // Squares a bishop or knight may count: not own, not hit by an enemy pawn, or
