@@ -34,8 +34,9 @@ constexpr int IdleCutSplitDepth = 12;
 // threads but two, and at least ManyIdleThreads.
 extern Relaxed<int32_t> MostIdleThreads;
 constexpr int MostIdlePVSplitDepth = 4;
-// Sets both for a set of threads; the parallel search calls it when it starts them.
-void SetIdleSplitThresholds(int threads);
+// Sets both, and OpenSplits, for a set of threads; the parallel search calls it when it
+// starts them.
+void SetIdleSplitThresholds(int threads, bool idleThreadsPoll);
 
 // A node with depth half plies left is deep enough to split now: from normal, from low
 // while many threads wait, or from lowest while nearly all of them do.
@@ -49,4 +50,9 @@ inline bool DeepEnoughToSplit(int depth, int normal, int low) { return DeepEnoug
 // A node whose split was refused (no thread free after all) tries again at its next move.
 constexpr bool RetryRefusedSplit = true;
 
-inline bool SplitPossible() { return Installed(SplitHook) && uint64_t(IdleMask) != 0; }
+// While idle threads poll for work, a node deep enough to split splits even with no
+// thread waiting: threads that fall idle later join it and take its next moves while the
+// owner is still inside its current one. Otherwise they mostly wait for one thread deep
+// in a single move of such a node. Sleeping threads never look for a split to join.
+extern Relaxed<bool> OpenSplits;
+inline bool SplitPossible() { return Installed(SplitHook) && (uint64_t(IdleMask) != 0 || OpenSplits); }

@@ -103,13 +103,14 @@ bool SplitNode(Position* n, Fill fill, int* value) {
   std::unique_lock<SpinLock> guard(SplitLock);
   if (Stopped(n)) return false;
   const int own = n->threadIndex;
-  // The threads waiting for work, the owner added: it helps with its own split.
+  // The threads waiting for work, the owner added: it helps with its own split. With none
+  // the split still opens, for threads to join as they fall idle.
   uint64_t candidates = uint64_t(1) << own;
   for (uint64_t b = uint64_t(IdleMask) & ~candidates & ((uint64_t(1) << ThreadCount) - 1); b; b &= b - 1) {
     const int t = __builtin_ctzll(b);
     if (!WorkRecord[t].load() && MayHelpAt(t, n)) candidates |= uint64_t(1) << t;
   }
-  if (candidates == uint64_t(1) << own) return false;
+  if (candidates == uint64_t(1) << own && !OpenSplits) return false;
 
   WorkRecord[own] = nullptr;  // the owner helps with its own split
   n->childCount = 0;

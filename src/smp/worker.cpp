@@ -82,10 +82,11 @@ void WorkerLoop(Position* w, int t) {
   }
   for (;;) {
     PollForWork(w, t);
-    while (!WorkRecord[t].load() && w->childCount.load() != 0) {
+    if (!WorkRecord[t].load() && w->childCount.load() != 0) {
       if (ThreadExit[t]) return;
       ThreadEvent[t].Wait();
       if (ThreadExit[t]) return;
+      continue;  // polls again: a split may have opened while the thread slept
     }
 
     // A split that hands this thread a record clears its idle bit, so only the end of

@@ -158,7 +158,7 @@ class SplitTest : public ::testing::Test {
 constexpr const char* StartFenText = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 TEST_F(SplitTest, RefusedSplitsLeaveTheNodeAlone) {
-  enum Setting { OneThread, NotPrepared, NodeStopped, ModeOff, EveryThreadBusy };
+  enum Setting { OneThread, NotPrepared, NodeStopped, ModeOff, BusyWhileIdleThreadsSleep, NoRecordFree };
   const struct {
     Setting setting;
     const char* name;
@@ -166,7 +166,8 @@ TEST_F(SplitTest, RefusedSplitsLeaveTheNodeAlone) {
                {NotPrepared, "no multi-threaded search"},
                {NodeStopped, "the node is stopped"},
                {ModeOff, "RuzivurMode off"},
-               {EveryThreadBusy, "every thread has work"}};
+               {BusyWhileIdleThreadsSleep, "every thread has work, and idle threads sleep"},
+               {NoRecordFree, "every thread has work and the owner no free record"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     UseThreads(c.setting == OneThread ? 1 : 4);
@@ -175,8 +176,14 @@ TEST_F(SplitTest, RefusedSplitsLeaveTheNodeAlone) {
     if (c.setting == NotPrepared) ThreadsSearching = false;
     if (c.setting == NodeStopped) n->stop = 1;
     if (c.setting == ModeOff) RuzivurMode = 0;
-    if (c.setting == EveryThreadBusy)
+    const bool savedOpen = OpenSplits;
+    if (c.setting == BusyWhileIdleThreadsSleep || c.setting == NoRecordFree)
       for (int t = 1; t < ThreadCount; ++t) WorkRecord[t] = &ThreadRecords[t][0];
+    if (c.setting == BusyWhileIdleThreadsSleep) OpenSplits = false;
+    if (c.setting == NoRecordFree) {
+      OpenSplits = true;
+      for (int s = 1; s < RecordsPerThread; ++s) ThreadRecords[0][s].splitBusy = 1;
+    }
 
     int value = 12345;
     EXPECT_FALSE(Split(n, picker_.get(), 12, 30, 29, SplitCutNode, 1, 1, &value));
@@ -187,10 +194,50 @@ TEST_F(SplitTest, RefusedSplitsLeaveTheNodeAlone) {
     for (int t = 1; t < MaxSearchThreads; ++t) EXPECT_EQ(ThreadRecords[t][0].nodes, 0u);
 
     for (int t = 1; t < MaxSearchThreads; ++t) WorkRecord[t] = nullptr;
+    for (int s = 1; s < RecordsPerThread; ++s) ThreadRecords[0][s].splitBusy = 0;
+    OpenSplits = savedOpen;
     RuzivurMode = 1;
     ThreadsSearching = true;
     EndThreadSearch();
   }
+}
+
+TEST_F(SplitTest, ASplitOpensWithNoThreadWaitingAndTakesAThreadThatFallsIdleLater) {
+  // Black has no move to equality, so every move fails low; deep enough that the owner
+  // alone would still be searching when the worker joins, even on a loaded machine.
+  const int beta = 1, depth = 34;
+  // Two threads have a processor each on any machine this runs on, so the idle one polls.
+  UseThreads(2);
+  ASSERT_TRUE(PollWhileIdle);
+  ASSERT_TRUE(OpenSplits);
+  ClearSearchTables();
+  SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+  ASSERT_EQ(AwaitIdle(2), 2u) << "the worker waits for work";
+  Position* n = PrepareNode(depth);
+  WorkRecord[1] = &ThreadRecords[1][0];
+  // The worker finishes its work once the split is under way, as a thread falling idle.
+  std::thread release([&] {
+    for (int waited = 0; !uint64_t(ActiveSplits) && waited < 200000; ++waited)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    {
+      std::lock_guard<SpinLock> guard(SplitLock);
+      WorkRecord[1] = nullptr;
+    }
+    ThreadEvent[1].Set();
+  });
+  int value = 0;
+  const bool split = Split(n, picker_.get(), depth, beta, beta, SplitAllNode, 1, 1, &value);
+  release.join();
+  ASSERT_TRUE(split) << "the split opens with no thread waiting";
+  EXPECT_EQ(value, beta - 1);
+  uint64_t nodes[2] = {};
+  for (int t = 0; t < 2; ++t)
+    for (const Position& r : ThreadRecords[t]) nodes[t] += r.nodes;
+  EXPECT_GT(nodes[0], 0u) << "the owner searched moves itself";
+  EXPECT_GT(nodes[1], 0u) << "the thread that fell idle joined";
+  EXPECT_EQ(n->childCount.load(), 0);
+  EXPECT_EQ(SplitPointsInUse(), 0);
+  EndThreadSearch();
 }
 
 TEST_F(SplitTest, AWorkersFailHighMakesTheOwnerReturnBeta) {
