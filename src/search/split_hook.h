@@ -34,9 +34,9 @@ constexpr int IdleCutSplitDepth = 12;
 // threads but two, and at least ManyIdleThreads.
 extern Relaxed<int32_t> MostIdleThreads;
 constexpr int MostIdlePVSplitDepth = 4;
-// Sets both, and OpenSplits, for a set of threads; the parallel search calls it when it
-// starts them.
-void SetIdleSplitThresholds(int threads, bool idleThreadsPoll);
+// Sets both thresholds, and OpenSplits, for a set of threads; the parallel search calls
+// it when it starts them.
+void SetSplitRules(int threads, bool idleThreadsPoll);
 
 // A node with depth half plies left is deep enough to split now: from normal, from low
 // while many threads wait, or from lowest while nearly all of them do.
@@ -47,7 +47,8 @@ inline bool DeepEnoughToSplit(int depth, int normal, int low, int lowest) {
   return idle >= MostIdleThreads || (depth >= low && idle >= ManyIdleThreads);
 }
 inline bool DeepEnoughToSplit(int depth, int normal, int low) { return DeepEnoughToSplit(depth, normal, low, low); }
-// A node whose split was refused (no thread free after all) tries again at its next move.
+// A node whose split was refused (no thread, split point or record free after all) tries
+// again at its next move.
 constexpr bool RetryRefusedSplit = true;
 
 // While idle threads poll for work, a node deep enough to split splits even with no

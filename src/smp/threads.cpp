@@ -115,7 +115,7 @@ int32_t StartThreads() {
                            reinterpret_cast<void*>(intptr_t(started))))
     ++started;
   ThreadCount = started;
-  SetIdleSplitThresholds(started, PollWhileIdle);
+  SetSplitRules(started, PollWhileIdle);
 
   // Short steps: threads start in tens of microseconds, and a thread-count change (or
   // a fuzzed input, which starts them anew) should not wait milliseconds for them.
