@@ -66,6 +66,9 @@ struct Position {
   uint8_t slotIndex;
   std::atomic<uint8_t> stop;
   std::atomic<uint8_t> splitBusy;
+  // Set on a split copy once the owner of its split has run out of moves and waits for
+  // it: the owner is then idle for exactly this copy's subtree.
+  std::atomic<uint8_t> ownerWaits{0};
   CountedMutex lock;
   std::atomic<int32_t> childCount;
   Position* parent;

@@ -47,6 +47,11 @@ inline bool DeepEnoughToSplit(int depth, int normal, int low, int lowest) {
   return idle >= MostIdleThreads || (depth >= low && idle >= ManyIdleThreads);
 }
 inline bool DeepEnoughToSplit(int depth, int normal, int low) { return DeepEnoughToSplit(depth, normal, low, low); }
+// In a split copy whose owner waits for it, the low depth is the normal one: the owner
+// idles until this copy's subtree is done, and may help only below its own split.
+inline int NormalSplitDepth(const Position* pos, int normal, int low) {
+  return pos->ownerWaits.load(std::memory_order_relaxed) ? low : normal;
+}
 // A node whose split was refused (no thread, split point or record free after all) tries
 // again at its next move.
 constexpr bool RetryRefusedSplit = true;

@@ -85,11 +85,13 @@ int ZeroWindowNode(Position* pos, int beta, int depth, Move excluded) {
   // A recapture on the square of the opponent's last capture.
   const int recaptureSquare = Cut && s->captured != NoPiece ? MoveTo(s->move) : -1;
   bool splitTried = false;
+  constexpr int lowSplitDepth = Cut ? IdleCutSplitDepth : IdleSplitDepth;
 
   for (;;) {
     // Split: deep enough, past the first move, hand the rest to idle threads.
     if (!splitTried && RuzivurMode && mc > 0 &&
-        DeepEnoughToSplit(depth, Cut ? MinCutSplitDepth : MinSplitDepth, Cut ? IdleCutSplitDepth : IdleSplitDepth) &&
+        DeepEnoughToSplit(depth, NormalSplitDepth(pos, Cut ? MinCutSplitDepth : MinSplitDepth, lowSplitDepth),
+                          lowSplitDepth) &&
         mp.stage >= StageGenCaptures && mp.stage <= StageQuiet && SplitPossible()) {
       splitTried = !RetryRefusedSplit;
       constexpr int kind = Cut ? SplitCutNode : Exclude ? SplitExcludeNode : SplitAllNode;

@@ -64,6 +64,7 @@ void FreeSplitPoints() {
 void CopyForSplit(Position* r, const Position* n, SplitPoint* p, int t) {
   r->splitBusy = 1;
   r->stop = 0;
+  r->ownerWaits = 0;
   r->childCount = 0;
   for (Position*& child : r->children) child = nullptr;
 

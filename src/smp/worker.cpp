@@ -65,6 +65,13 @@ void PollForWork(Position* w, int t) {
   }
 }
 
+// Under SplitLock and n's lock: the owner of split node n has finished its own copy, and
+// the copies still running are all it waits for.
+void MarkOwnerWaiting(Position* n) {
+  for (Position* copy : n->children)
+    if (copy) copy->ownerWaits.store(1, std::memory_order_relaxed);
+}
+
 // Under SplitLock: thread t waits for work at w.
 void MarkIdle(Position* w, int t) {
   IdleMask = IdleMask | uint64_t(1) << t;
@@ -128,6 +135,7 @@ void WorkerLoop(Position* w, int t) {
         assert(parent->childCount.load() > 0 && parent->children[t] == r && WorkRecord[t].load() == r);
         if (parent->childCount.fetch_sub(1) == 1) ThreadEvent[parent->threadIndex].Set();
         parent->children[t] = nullptr;
+        if (parent == w) MarkOwnerWaiting(parent);
       }
       WorkRecord[t] = nullptr;
       r->splitBusy = 0;

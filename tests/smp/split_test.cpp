@@ -30,6 +30,7 @@
 #include "smp/split.h"
 #include "smp/thread_options.h"
 #include "smp/threads.h"
+#include "smp/worker.h"
 #include "tables/memory.h"
 #include "tables/tt.h"
 
@@ -456,6 +457,108 @@ TEST_F(SplitTest, AThreadFallingIdleJoinsARunningSplitWithMovesLeft) {
     }
     EndThreadSearch();
   }
+}
+
+TEST_F(SplitTest, AnOwnerOutOfMovesMarksTheCopiesItWaitsFor) {
+  const uint64_t workers = 0xE;  // threads 1 to 3; asleep, as no split has woken them
+  ASSERT_EQ(AwaitIdle(workers), workers);
+  SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+  Position* n = PrepareNode(10);
+  // A split of n with moves left; thread 2 joins it on a record an earlier split marked.
+  SplitPoint* p = &SplitPoints[5];
+  const int t = 2;
+  for (Position& r : ThreadRecords[t]) r.ownerWaits = 1;
+  {
+    std::lock_guard<SpinLock> guard(SplitLock);
+    std::lock_guard<SpinLock> pointGuard(p->lock);
+    p->kind = SplitAllNode;
+    p->depth = p->joinDepth = 10;
+    p->beta = 1;
+    p->best = 0;
+    p->node = n;
+    p->cutoff = 0;
+    p->active = 0;
+    p->listed = 1;
+    p->listedCount = 5;
+    p->nextListed = 1;
+    p->inUse = 1;
+    ActiveSplits = uint64_t(1) << 5;
+  }
+  // The owner's own copy of the split.
+  Position* own = &ThreadRecords[0][1];
+  {
+    std::lock_guard<SpinLock> guard(SplitLock);
+    CopyForSplit(own, n, p, 0);
+    n->children[0] = own;
+    n->childCount.fetch_add(1);
+    IdleMask = IdleMask & ~uint64_t(1);
+    WorkRecord[0] = own;
+  }
+  ASSERT_TRUE(JoinSplit(t));
+  Position* copy = WorkRecord[t].load();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ownerWaits.load(), 0) << "a copy starts unmarked, whatever its record held";
+
+  // Every move is handed out; the owner's own copy finds none and ends.
+  {
+    std::lock_guard<SpinLock> guard(SplitLock);
+    p->nextListed = 5;
+  }
+  // Thread 2 sleeps through it: its copy ends here, once marked or after 20 s.
+  std::atomic<bool> markedBeforeEnd{false};
+  std::thread copyEnd([&] {
+    for (int waited = 0; !copy->ownerWaits.load() && waited < 20000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    markedBeforeEnd = copy->ownerWaits.load() != 0;
+    std::lock_guard<SpinLock> guard(SplitLock);
+    {
+      std::lock_guard<CountedMutex> nodeGuard(n->lock);
+      n->children[t] = nullptr;
+      if (n->childCount.fetch_sub(1) == 1) ThreadEvent[0].Set();
+    }
+    WorkRecord[t] = nullptr;
+    copy->splitBusy = 0;
+    IdleMask = IdleMask | uint64_t(1) << t;
+  });
+  WorkerLoop(n, 0);
+  copyEnd.join();
+  EXPECT_TRUE(markedBeforeEnd) << "the copy still running learns that the owner waits for it";
+  EXPECT_EQ(own->ownerWaits.load(), 0) << "the owner's own copy is not marked";
+  EXPECT_EQ(WorkRecord[0].load(), n) << "the owner is back at its node";
+  EXPECT_EQ(n->childCount.load(), 0);
+  {
+    std::lock_guard<SpinLock> guard(SplitLock);
+    own->splitBusy = 0;
+    p->inUse = 0;
+    ActiveSplits = 0;
+  }
+  EndThreadSearch();
+}
+
+TEST(SplitRuleTest, ACopyWhoseOwnerWaitsSplitsFromTheLowDepth) {
+  const struct {
+    bool ownerWaits;
+    int depth;
+    bool splits;
+  } cases[] = {{false, MinSplitDepth, true}, {false, IdleSplitDepth, false}, {true, IdleSplitDepth, true},
+               {true, IdleSplitDepth - 1, false}};
+  // One thread idle: fewer than the many that lower the depths on their own.
+  const uint64_t savedMask = IdleMask;
+  const int32_t savedMany = ManyIdleThreads, savedMost = MostIdleThreads;
+  ManyIdleThreads = 3;
+  MostIdleThreads = 6;
+  IdleMask = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    SCOPED_TRACE(c.ownerWaits ? "owner waits" : "owner searches");
+    Position pos{};
+    pos.ownerWaits = c.ownerWaits;
+    EXPECT_EQ(DeepEnoughToSplit(c.depth, NormalSplitDepth(&pos, MinSplitDepth, IdleSplitDepth), IdleSplitDepth),
+              c.splits);
+  }
+  IdleMask = savedMask;
+  ManyIdleThreads = savedMany;
+  MostIdleThreads = savedMost;
 }
 
 TEST_F(SplitTest, TheLastWorkerStoresTheNodesResult) {
