@@ -142,6 +142,24 @@ class SplitTest : public ::testing::Test {
     return n;
   }
 
+  // Under SplitLock: p becomes a running all-node split of n with five moves listed and
+  // the first handed out; a case changes what it tests.
+  static void SetUpRunningSplit(SplitPoint* p, Position* n, int depth) {
+    std::lock_guard<SpinLock> pointGuard(p->lock);
+    p->kind = SplitAllNode;
+    p->depth = p->joinDepth = depth;
+    p->beta = 1;
+    p->best = 0;
+    p->node = n;
+    p->cutoff = 0;
+    p->active = 0;
+    p->listed = 1;
+    p->listedCount = 5;
+    p->nextListed = 1;
+    p->inUse = 1;
+    ActiveSplits = uint64_t(1) << (p - SplitPoints);
+  }
+
   static int SplitPointsInUse() {
     int used = 0;
     for (const SplitPoint& p : SplitPoints) used += p.inUse;
@@ -408,17 +426,11 @@ TEST_F(SplitTest, AThreadFallingIdleJoinsARunningSplitWithMovesLeft) {
     SplitPoint* p = &SplitPoints[5];
     {
       std::lock_guard<SpinLock> guard(SplitLock);
+      SetUpRunningSplit(p, n, c.setting == Shallow ? MinJoinDepth - 1 : 10);
       std::lock_guard<SpinLock> pointGuard(p->lock);
-      p->kind = SplitAllNode;
-      p->depth = c.setting == Shallow ? MinJoinDepth - 1 : 10;
-      p->joinDepth = p->depth;
-      p->node = n;
       p->cutoff = c.setting == CutOff;
       p->listed = c.setting != NotYetListed;
-      p->listedCount = 5;
       p->nextListed = c.setting == OneLeft ? 4 : c.setting == NoneLeft ? 5 : 1;
-      p->inUse = 1;
-      ActiveSplits = uint64_t(1) << 5;
       n->childCount = c.setting == Full ? MaxCopiesPerSplit : 1;
       n->stop = c.setting == NodeStopped;
       if (c.setting == Elsewhere) WaitingAt[t] = &ThreadRecords[t][5];
@@ -468,26 +480,11 @@ TEST_F(SplitTest, AnOwnerOutOfMovesMarksTheCopiesItWaitsFor) {
   SplitPoint* p = &SplitPoints[5];
   const int t = 2;
   for (Position& r : ThreadRecords[t]) r.ownerWaits = 1;
-  {
-    std::lock_guard<SpinLock> guard(SplitLock);
-    std::lock_guard<SpinLock> pointGuard(p->lock);
-    p->kind = SplitAllNode;
-    p->depth = p->joinDepth = 10;
-    p->beta = 1;
-    p->best = 0;
-    p->node = n;
-    p->cutoff = 0;
-    p->active = 0;
-    p->listed = 1;
-    p->listedCount = 5;
-    p->nextListed = 1;
-    p->inUse = 1;
-    ActiveSplits = uint64_t(1) << 5;
-  }
   // The owner's own copy of the split.
   Position* own = &ThreadRecords[0][1];
   {
     std::lock_guard<SpinLock> guard(SplitLock);
+    SetUpRunningSplit(p, n, 10);
     CopyForSplit(own, n, p, 0);
     n->children[0] = own;
     n->childCount.fetch_add(1);
