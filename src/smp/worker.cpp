@@ -128,18 +128,22 @@ void WorkerLoop(Position* w, int t) {
     }
     {
       std::lock_guard<SpinLock> guard(SplitLock);
-      Position* parent = r->parent;
-      {
-        std::lock_guard<CountedMutex> parentGuard(parent->lock);
-        // This copy is the parent's child for thread t until here.
-        assert(parent->childCount.load() > 0 && parent->children[t] == r && WorkRecord[t].load() == r);
-        if (parent->childCount.fetch_sub(1) == 1) ThreadEvent[parent->threadIndex].Set();
-        parent->children[t] = nullptr;
-        if (parent == w) MarkOwnerWaiting(parent);
-      }
-      WorkRecord[t] = nullptr;
-      r->splitBusy = 0;
-      MarkIdle(w, t);  // within the same hold of the lock
+      EndCopy(w, t, r);
     }
   }
+}
+
+void EndCopy(Position* w, int t, Position* r) {
+  Position* parent = r->parent;
+  {
+    std::lock_guard<CountedMutex> parentGuard(parent->lock);
+    // This copy is the parent's child for thread t until here.
+    assert(parent->childCount.load() > 0 && parent->children[t] == r && WorkRecord[t].load() == r);
+    if (parent->childCount.fetch_sub(1) == 1) ThreadEvent[parent->threadIndex].Set();
+    parent->children[t] = nullptr;
+    if (parent == w) MarkOwnerWaiting(parent);
+  }
+  WorkRecord[t] = nullptr;
+  r->splitBusy = 0;
+  MarkIdle(w, t);  // within the same hold of the lock
 }

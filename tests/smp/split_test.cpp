@@ -508,14 +508,7 @@ TEST_F(SplitTest, AnOwnerOutOfMovesMarksTheCopiesItWaitsFor) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     markedBeforeEnd = copy->ownerWaits.load() != 0;
     std::lock_guard<SpinLock> guard(SplitLock);
-    {
-      std::lock_guard<CountedMutex> nodeGuard(n->lock);
-      n->children[t] = nullptr;
-      if (n->childCount.fetch_sub(1) == 1) ThreadEvent[0].Set();
-    }
-    WorkRecord[t] = nullptr;
-    copy->splitBusy = 0;
-    IdleMask = IdleMask | uint64_t(1) << t;
+    EndCopy(&IdleRecord, t, copy);
   });
   WorkerLoop(n, 0);
   copyEnd.join();
