@@ -124,21 +124,34 @@ void SetCastlingFile(uint8_t& file, int value, bool& clash) {
   file = uint8_t(value);
 }
 
-// Standard letters in Chess960 mode: each right stands for the outermost rook on its side.
-void SetChess960FilesFromLetters(const Position* pos, uint8_t rights) {
-  struct Letter { uint8_t bit; int homeBase; uint8_t king, rook; bool kingSide; };
-  constexpr Letter letters[] = {
-      {1, A1, WhiteKing, WhiteRook, true},  {2, A1, WhiteKing, WhiteRook, false},
-      {4, A8, BlackKing, BlackRook, true},  {8, A8, BlackKing, BlackRook, false},
-  };
+struct CastlingRight {
+  uint8_t bit;
+  int homeBase;
+  uint8_t king, rook;
+  bool kingSide;
+};
+constexpr CastlingRight CastlingRights[] = {
+    {1, A1, WhiteKing, WhiteRook, true},  {2, A1, WhiteKing, WhiteRook, false},
+    {4, A8, BlackKing, BlackRook, true},  {8, A8, BlackKing, BlackRook, false},
+};
+
+// The files of the rights held: each right castles with the rook on keptFile of its side
+// when one stands there (kingSide picks which), else with the outermost rook on its side,
+// as a standard letter means.
+void SetCastlingFiles(const Position* pos, uint8_t rights, const uint8_t keptFile[2]) {
+  Chess960KingFile = Chess960QueenRookFile = Chess960KingRookFile = UnsetFile;
   bool clash = false;
-  for (const Letter& l : letters) {
-    if (!(rights & l.bit)) continue;
-    const int kingFile = FindKingFile(pos, l.homeBase, l.king);
-    const int rookFile = OutermostRookFile(pos, l.homeBase, l.rook, kingFile, l.kingSide);
-    if (rookFile < 0) continue;  // the right stays and fails validation
+  for (const CastlingRight& r : CastlingRights) {
+    if (!(rights & r.bit)) continue;
+    const int kingFile = FindKingFile(pos, r.homeBase, r.king);
+    if (kingFile < 0) continue;  // the right stays and fails validation
+    const uint8_t kept = keptFile[r.kingSide];
+    const int rookFile = kept != UnsetFile && (kept > kingFile) == r.kingSide && pos->board[r.homeBase + kept] == r.rook
+                       ? kept
+                       : OutermostRookFile(pos, r.homeBase, r.rook, kingFile, r.kingSide);
+    if (rookFile < 0) continue;
     SetCastlingFile(Chess960KingFile, kingFile, clash);
-    SetCastlingFile(l.kingSide ? Chess960KingRookFile : Chess960QueenRookFile, rookFile, clash);
+    SetCastlingFile(r.kingSide ? Chess960KingRookFile : Chess960QueenRookFile, rookFile, clash);
   }
   if (clash) Chess960KingFile = UnsetFile;
 }
@@ -181,13 +194,16 @@ uint8_t ParseCastling(const Position* pos, const char* field) {
       {"q", 8},     {"KQk", 7},  {"Qk", 6},   {"Kk", 5},  {"k", 4},    {"KQ", 3},  {"Q", 2},
       {"K", 1},
   };
-  if (UCI_Chess960) Chess960KingFile = Chess960QueenRookFile = Chess960KingRookFile = UnsetFile;
+  // Whatever the mode, the files are the position's own, so that a later change of
+  // UCI_Chess960 finds the rooks this position castles with.
+  Chess960KingFile = Chess960QueenRookFile = Chess960KingRookFile = UnsetFile;
   if (std::strcmp(field, "-") == 0) return 0;
   const char first = field[0];
   if (first == 'K' || first == 'Q' || first == 'k' || first == 'q') {
     for (const auto& c : combinations) {
       if (std::strcmp(field, c.text) != 0) continue;
-      if (UCI_Chess960) SetChess960FilesFromLetters(pos, c.rights);
+      constexpr uint8_t outermost[2] = {UnsetFile, UnsetFile};
+      SetCastlingFiles(pos, c.rights, outermost);
       return c.rights;
     }
     FatalFen("FEN oo %s\n", field);
@@ -431,4 +447,20 @@ void StartPosition(Position* pos, bool newGame) {
     ClearHistory();
     ClearGain();
   }
+}
+
+void RederiveCastling(Position* pos) {
+  PlyState* s = pos->state;
+  const uint8_t held = s->castling;
+  const uint8_t kept[2] = {Chess960QueenRookFile, Chess960KingRookFile};
+  SetCastlingFiles(pos, held, kept);
+  uint8_t rights = 0;
+  for (const CastlingRight& r : CastlingRights)
+    if ((held & r.bit) && CastlingInPlace(pos, r.bit)) rights |= r.bit;
+  if (rights != held) {
+    s->key ^= CastleKey[held ^ rights];
+    s->pawnKey ^= CastleKey[held ^ rights];
+    s->castling = rights;
+  }
+  SetCastleMasks();
 }

@@ -27,6 +27,12 @@ const char* ParseFen(Position* pos, const char* text);
 // board, castling, epSquare and whiteToMove, then validates.
 void DerivePosition(Position* pos);
 
+// After a change of UCI_Chess960: the castling files of the position in force, derived
+// again (each right keeps its rook while it stands on its file, else takes the outermost
+// rook on its side), and its rights, less those the new mode cannot castle with; the
+// keys follow the rights, and the rights masks the mode.
+void RederiveCastling(Position* pos);
+
 // The initial array. With newGame, also clears the tables.
 void StartPosition(Position* pos, bool newGame);
 

@@ -13,6 +13,7 @@
 #include "eval/material.h"
 #include "eval/weights.h"
 #include "frontend/line_builder.h"
+#include "frontend/position_command.h"
 #include "frontend/report_options.h"
 #include "frontend/time_options.h"
 #include "platform/cpu_count.h"
@@ -132,7 +133,7 @@ constexpr OptionRecord Options[OptionCount + 1] = {
     Check("ExtraExtendInCheck", Other, IciCheck, false, &ExtraExtendInCheck),
     Check("TryLargePages", General, IciCheck, false, &TryLargePages, ResizeHash),
     Check("SendHash", Other, IciCheck, false, &SendHash),
-    Check("UCI_Chess960", Other, IciCheck, false, &UCI_Chess960),
+    Check("UCI_Chess960", Other, IciCheck, false, &UCI_Chess960, Chess960Handler),
     // The names match runners and GUIs send: the same thread count, and one folder list
     // for both kinds of bases.
     Spin("Threads", General, IciSpin, 1, 16, 4, &RuzivurCPUsSizings, StartThreadsHandler),

@@ -10,6 +10,7 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "eval/tablebase_hook.h"
+#include "frontend/startup.h"
 #include "movegen/history.h"
 #include "movegen/perft.h"
 #include "platform/output.h"
@@ -112,4 +113,9 @@ void PositionCommand(Position* pos, const char* text) {
   pos->height = 0;
   if (NewGameFlag) ClearGain();
   if (PositionValid) ComputeAttacks(pos);
+}
+
+int32_t Chess960Handler(int32_t value) {
+  RederiveCastling(&RootPosition);
+  return value;
 }
