@@ -252,6 +252,9 @@ TEST(SeeSafe, HiddenAttackersJoinOnlyBehindSliders) {
       {"r3k3/p1pp1pb1/1n2Pnp1/6B1/1P2P1qr/P1Q4p/1NP1b1PP/2K1RR2 b - - 0 1", "a7a5", true},
       // Bc8 stays behind the b7 pawn.
       {"rnbq1k1r/pp1Pbppp/2p5/8/Q1B1n3/2P5/PP2N1PP/RNB1K2R b KQ - 0 1", "b8a6", false},
+      // Their bishop and queen taken off on the other diagonal do not bring Bc8 in either:
+      // only the line of the piece taken off opens.
+      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/3Q4/PPP1NnPP/RNB1K2R b KQ - 2 1", "b8a6", false},
       // A rook behind their rook taken off joins: the exchange on d5 goes on and loses.
       {"3rk3/3r4/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2d5", false},
       {"4k3/3r4/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2d5", true},
