@@ -202,9 +202,10 @@ void ListUci() {
       case UciString: line.Add(" default NULL"); break;
       case UciButton: break;
       default: {
+        // The default before the values, as the protocol's grammar writes it.
         const char* const* values = ComboValues(o->uciType);
-        for (int i = 0; i < 3; ++i) line.Add(" var %s", values[i]);
         line.Add(" default %s", values[0]);
+        for (int i = 0; i < 3; ++i) line.Add(" var %s", values[i]);
       }
     }
     SendOutput("%s\n", line.text);
