@@ -137,6 +137,9 @@ constexpr OptionRecord Options[OptionCount + 1] = {
     // for both kinds of bases.
     Spin("Threads", General, IciSpin, 1, 16, 4, &RuzivurCPUsSizings, StartThreadsHandler),
     Text("SyzygyPath", Bases, UciString, IciString, SyzygyPath, FolderBufferSize, SyzygyPathHandler),
+    // The button every GUI shows, and the lag a bot or a slow GUI keeps in reserve.
+    {"Clear Hash", General, UciButton, IciButton, 0, 0, 0, nullptr, 0, ClearHashHandler},
+    Spin("Move Overhead", Timing, IciSpin, 0, 5000, 10, &MoveOverhead),
     {"", "", UciEndOfTable, IciNotListed, 0, 0, 0, nullptr, 0, nullptr},
 };
 static_assert(Options[OptionCount].uciType == UciEndOfTable && Options[OptionCount - 1].name[0] != 0,

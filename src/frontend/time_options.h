@@ -14,3 +14,5 @@ extern int32_t TimeOrdinaryFactor;
 extern int32_t TimeAbsolutePercent;
 extern int32_t TimeDesiredMillis;
 extern int32_t TimeBookExitMoves;
+// Milliseconds kept in reserve on every move for the lag between the engine and the clock.
+extern int32_t MoveOverhead;
