@@ -322,9 +322,15 @@ void SetText(const OptionRecord* o, std::string_view valueText) {
     for (int i = 0; i < 3; ++i)
       if (SameText(valueText, values[i])) valueText = values[i];
   }
+  // The listings write an empty text as NULL, and GUIs send that word back.
+  if (o->uciType == UciString && valueText == "NULL") valueText = {};
+  // GUIs send every option again at each start: the value in force changes nothing,
+  // so loaded tables stay loaded.
+  const size_t kept = valueText.size() < o->capacity ? valueText.size() : o->capacity - 1;
+  const bool same = std::string_view(buffer) == valueText.substr(0, kept);
   CopyBounded(buffer, o->capacity, valueText);
   SendOutput("info string Optional %s %s\n", o->name, buffer);
-  if (o->handler) o->handler(1);
+  if (o->handler && !same) o->handler(1);
 }
 
 }  // namespace

@@ -201,6 +201,30 @@ TEST_F(SetOptionTest, ValueWordAtTheEndGivesAnEmptyValue) {
   EXPECT_STREQ(TripleRootFolder, "");
 }
 
+TEST_F(SetOptionTest, StringsTakeNullAsTheirDefaultAndTheValueInForceChangesNothing) {
+  // Whether the handler ran: without the library it says so; with it, TripleRootFolder's
+  // clears the triple cache and LoadOnWeakProbe's sets the background flag.
+  const auto handlerRan = [](const std::string& text, const std::string& reply) {
+    TripleCacheTable[0] = 0x1234;
+    BackgroundWhilePondering = 1;
+    const std::string out = Reply(text);
+    EXPECT_EQ(out.rfind(reply, 0), 0u) << text << ":\n" << out;
+    return out.find("YorvexBaseLibrary buys not in consist\n") != std::string::npos ||
+           TripleCacheTable[0] != 0x1234 || BackgroundWhilePondering == 0;
+  };
+  EXPECT_TRUE(handlerRan("TripleRootFolder value /tables", "info string Optional TripleRootFolder /tables\n"));
+  EXPECT_FALSE(handlerRan("TripleRootFolder value /tables", "info string Optional TripleRootFolder /tables\n"));
+  EXPECT_TRUE(handlerRan("TripleRootFolder value NULL", "info string Optional TripleRootFolder \n"));
+  EXPECT_STREQ(TripleRootFolder, "");
+  EXPECT_FALSE(handlerRan("TripleRootFolder value NULL", "info string Optional TripleRootFolder \n"));
+  EXPECT_FALSE(handlerRan("TripleRootFolder value", "info string Optional TripleRootFolder \n"));
+  // Only the whole word: a folder may start with it.
+  EXPECT_TRUE(handlerRan("TripleRootFolder value NULLs", "info string Optional TripleRootFolder NULLs\n"));
+  // A combo value in another case is the same value.
+  EXPECT_TRUE(handlerRan("LoadOnWeakProbe value refrain", "info string Optional LoadOnWeakProbe Refrain\n"));
+  EXPECT_FALSE(handlerRan("LoadOnWeakProbe value REFRAIN", "info string Optional LoadOnWeakProbe Refrain\n"));
+}
+
 TEST_F(SetOptionTest, ClearHashEmptiesTheTablesANewGameEmpties) {
   // Each table as it is when empty, then written over.
   ClearTT();
