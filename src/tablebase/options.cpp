@@ -79,12 +79,11 @@ void ReportLoad(const char* kind, int32_t found, YorvexTextFunction* fileNames) 
 
 // The folders whose tables a kind of bases uses: its own folder option while its combo
 // asks for it, and SyzygyPath, which serves both kinds. Empty when neither is in force.
-const char* FoldersInUse(const char* ownFolder, uint8_t ownState, char* list, size_t capacity) {
+void FoldersInUse(const char* ownFolder, uint8_t ownState, char* list, size_t capacity) {
   const bool own = ownState && ownFolder[0];
   const bool shared = SyzygyPath[0] != 0;
   std::snprintf(list, capacity, "%s%s%s", own ? ownFolder : "", own && shared ? FolderListSeparator : "",
                 shared ? SyzygyPath : "");
-  return list;
 }
 
 void ApplyTripleState() {
