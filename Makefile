@@ -1,7 +1,20 @@
 # Quick start: `make run` builds and starts the engine; `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
-BUILD_DEPS = g++ cmake make libgtest-dev
-TEST_DEPS = $(BUILD_DEPS) python3 gaviotatb libgaviotatb-dev libfathom-dev fathom stockfish afl++
+
+# Builds as testing frameworks and distributions run them: CXX=clang++ (or any compiler)
+# builds in a folder of its own, and EXE=NAME also leaves the engine at NAME with the
+# tablebase library beside it. Clang's builds take no profile.
+ifneq ($(filter command line environment,$(origin CXX)),)
+RELEASE_DIR = build/release-$(notdir $(CXX))
+COMPILER_FLAGS = -DCMAKE_CXX_COMPILER=$(CXX)
+else
+RELEASE_DIR = build/release
+endif
+CLANG := $(shell $(CXX) --version 2>/dev/null | grep -qi clang && echo yes)
+COMPILER_DEPS = $(if $(CLANG),clang,g++)
+
+BUILD_DEPS = $(COMPILER_DEPS) cmake make libgtest-dev libgaviotatb-dev libfathom-dev
+TEST_DEPS = $(BUILD_DEPS) g++ clang python3 gaviotatb fathom stockfish afl++
 # The fuzzer: how long, and how many fuzzing processes (each waits on the engine's
 # thread start-up much of the time, so they share cores well).
 FUZZ_SECONDS ?= 60
@@ -9,7 +22,7 @@ FUZZ_JOBS ?= 3
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps test-deps release asan debug tsan run test test-release test-asan test-tsan install fuzz clean
+.PHONY: all deps test-deps release asan debug tsan run test test-release test-builds test-asan test-tsan install fuzz clean
 
 all: release
 
@@ -23,18 +36,25 @@ test-deps:
 # instrumented build searches the benchmark positions, then the build proper reads the
 # counts. The profile is taken again whenever a source is newer than it.
 PROFILE_SOURCES := $(shell find src tools -name '*.cpp' -o -name '*.h') CMakeLists.txt tools/CMakeLists.txt
-PROFILE_STAMP = build/release/profile.stamp
+PROFILE_STAMP = $(RELEASE_DIR)/profile.stamp
 
 $(PROFILE_STAMP): $(PROFILE_SOURCES) | deps
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTARNWICK_PROFILE=generate >/dev/null
-	cmake --build build/release -j $(JOBS) --target search_bench
-	find build/release -name '*.gcda' -delete
-	build/release/tools/search_bench 18 >/dev/null
+	cmake -S . -B $(RELEASE_DIR) $(COMPILER_FLAGS) -DCMAKE_BUILD_TYPE=Release -DTARNWICK_PROFILE=generate >/dev/null
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target search_bench
+	find $(RELEASE_DIR) -name '*.gcda' -delete
+	$(RELEASE_DIR)/tools/search_bench 18 >/dev/null
 	touch $@
 
-release: deps $(PROFILE_STAMP)
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTARNWICK_PROFILE=use >/dev/null
-	cmake --build build/release -j $(JOBS)
+# With EXE, the engine alone (and its library) is built: what a framework runs.
+RELEASE_TARGETS = $(if $(EXE),--target tarnwick)
+release: deps $(if $(CLANG),,$(PROFILE_STAMP))
+	cmake -S . -B $(RELEASE_DIR) $(COMPILER_FLAGS) -DCMAKE_BUILD_TYPE=Release \
+	  -DTARNWICK_PROFILE=$(if $(CLANG),,use) >/dev/null
+	cmake --build $(RELEASE_DIR) -j $(JOBS) $(RELEASE_TARGETS)
+ifneq ($(EXE),)
+	cp $(RELEASE_DIR)/tarnwick $(EXE)
+	cp $(RELEASE_DIR)/YorvexBaseLib.so $(dir $(EXE))
+endif
 
 # ASan+UBSan, with the assertions (no NDEBUG).
 asan: deps
@@ -52,13 +72,17 @@ tsan: deps
 	cmake --build build/tsan -j $(JOBS)
 
 run: release
-	@./build/release/tarnwick
+	@./$(RELEASE_DIR)/tarnwick
 
 test: test-deps
-	$(MAKE) test-release test-asan test-tsan fuzz
+	$(MAKE) test-release test-builds test-asan test-tsan fuzz
 
 test-release: release
-	cd build/release && ctest --output-on-failure -j $(JOBS)
+	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# make EXE=NAME with GCC and with clang, and the same bench signature from both.
+test-builds: test-deps
+	tools/named_build_check
 
 test-asan: asan
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
@@ -74,7 +98,7 @@ test-tsan: tsan
 # The engine and YorvexBaseLib.so go to $(PREFIX)/lib/tarnwick, with $(PREFIX)/bin/tarnwick
 # linking to the engine; DESTDIR stages the files elsewhere.
 install: release
-	cmake --install build/release --prefix $(PREFIX)
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
 
 # The command interpreter under AFL++ for FUZZ_SECONDS on the seed corpus; fails on a crash.
 # FUZZ_SANITIZE=1 fuzzes an ASan+UBSan build instead (slower; the function-type check is

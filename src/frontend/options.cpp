@@ -138,6 +138,9 @@ constexpr OptionRecord Options[OptionCount + 1] = {
     // for both kinds of bases.
     Spin("Threads", General, IciSpin, 1, 16, 4, &RuzivurCPUsSizings, StartThreadsHandler),
     Text("SyzygyPath", Bases, UciString, IciString, SyzygyPath, FolderBufferSize, SyzygyPathHandler),
+    // The button every GUI shows, and the lag a bot or a slow GUI keeps in reserve.
+    {"Clear Hash", General, UciButton, IciButton, 0, 0, 0, nullptr, 0, ClearHashHandler},
+    Spin("Move Overhead", Timing, IciSpin, 0, 5000, 10, &MoveOverhead),
     {"", "", UciEndOfTable, IciNotListed, 0, 0, 0, nullptr, 0, nullptr},
 };
 static_assert(Options[OptionCount].uciType == UciEndOfTable && Options[OptionCount - 1].name[0] != 0,
@@ -203,9 +206,10 @@ void ListUci() {
       case UciString: line.Add(" default NULL"); break;
       case UciButton: break;
       default: {
+        // The default before the values, as the protocol's grammar writes it.
         const char* const* values = ComboValues(o->uciType);
-        for (int i = 0; i < 3; ++i) line.Add(" var %s", values[i]);
         line.Add(" default %s", values[0]);
+        for (int i = 0; i < 3; ++i) line.Add(" var %s", values[i]);
       }
     }
     SendOutput("%s\n", line.text);
@@ -319,9 +323,15 @@ void SetText(const OptionRecord* o, std::string_view valueText) {
     for (int i = 0; i < 3; ++i)
       if (SameText(valueText, values[i])) valueText = values[i];
   }
+  // The listings write an empty text as NULL, and GUIs send that word back.
+  if (o->uciType == UciString && valueText == "NULL") valueText = {};
+  // GUIs send every option again at each start: the value in force changes nothing,
+  // so loaded tables stay loaded.
+  const size_t kept = valueText.size() < o->capacity ? valueText.size() : o->capacity - 1;
+  const bool same = std::string_view(buffer) == valueText.substr(0, kept);
   CopyBounded(buffer, o->capacity, valueText);
   SendOutput("info string Optional %s %s\n", o->name, buffer);
-  if (o->handler) o->handler(1);
+  if (o->handler && !same) o->handler(1);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ struct OptionRecord {
   OptionHandler handler;
 };
 
-// The 58 of the engine's own table, then Threads and SyzygyPath.
-constexpr int OptionCount = 60;
+// The 58 of the engine's own table, then Threads, SyzygyPath, Clear Hash and Move Overhead.
+constexpr int OptionCount = 62;
 // The records, then one with uciType UciEndOfTable.
 extern const OptionRecord Options[OptionCount + 1];
 

@@ -163,7 +163,13 @@ SearchLimits ParseGo(Position* pos, const char* line) {
 
 void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesToGo,
                 const PreviousSearch& previous, SearchLimits* limits) {
-  const int64_t T = own, O = opponent, I = increment;
+  // The lag to the clock comes off first: for this move, or with moves to go for every
+  // move planned before the clock is renewed, since each of them pays it and no increment
+  // pays it back. What is left may be nothing; the floors below still give the search its
+  // first iteration and a millisecond.
+  const int64_t lagged = movesToGo > 0 ? std::min<int64_t>(movesToGo, 25) : 1;
+  const int64_t T = std::max<int64_t>(own - int64_t(MoveOverhead) * 1000 * lagged, 0);
+  const int64_t O = opponent, I = increment;
   int64_t desired;
   if (movesToGo > 0) {
     const int64_t m = std::min<int64_t>(movesToGo, 25);

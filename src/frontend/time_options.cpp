@@ -11,3 +11,4 @@ int32_t TimeOrdinaryFactor = 75;
 int32_t TimeAbsolutePercent = 25;
 int32_t TimeDesiredMillis = 40;
 int32_t TimeBookExitMoves = 0;
+int32_t MoveOverhead = 10;

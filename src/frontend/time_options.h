@@ -14,3 +14,6 @@ extern int32_t TimeOrdinaryFactor;
 extern int32_t TimeAbsolutePercent;
 extern int32_t TimeDesiredMillis;
 extern int32_t TimeBookExitMoves;
+// Milliseconds kept in reserve on every move for the lag between the engine and the clock
+// (with moves to go, for each move to the control).
+extern int32_t MoveOverhead;

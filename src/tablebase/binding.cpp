@@ -77,19 +77,20 @@ void UnbindLibrary() {
   Library = nullptr;
 }
 
-void BindLibraryAtStartup() {
-  PrintUnlocked("YorvexBaseLib Dynamic_Link\n");
+bool BindLibraryAtDefaultPlaces() {
   // Beside the binary, not in whatever folder the engine was started from.
   char folder[PATH_MAX] = ".";
   ExecutableFolder(folder, sizeof folder);
   char path[PATH_MAX + 32];
   std::snprintf(path, sizeof path, "%s/%s", folder, YorvexLibraryName);
-  bool bound = BindLibrary(path);
-  if (!bound) {
-    std::snprintf(path, sizeof path, "%s/../%s", folder, YorvexLibraryName);
-    bound = BindLibrary(path);
-  }
-  if (!bound) return;
+  if (BindLibrary(path)) return true;
+  std::snprintf(path, sizeof path, "%s/../%s", folder, YorvexLibraryName);
+  return BindLibrary(path);
+}
+
+void BindLibraryAtStartup() {
+  PrintUnlocked("YorvexBaseLib Dynamic_Link\n");
+  if (!BindLibraryAtDefaultPlaces()) return;
   Yorvex.YorvexBaseLibStartUp(1);
   char version[YorvexVersionBytes] = {};
   Yorvex.GetYorvexBaseLibraryVersion(version);

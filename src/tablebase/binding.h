@@ -29,6 +29,8 @@ bool BindLibrary(const char* fileName);
 // Closes the bound library, if any, after releasing its bases.
 void UnbindLibrary();
 
+// The library beside the binary, else in the folder above it; not started up.
+bool BindLibraryAtDefaultPlaces();
 // Start-up: the library beside the binary, else in the folder above it; started
 // up and its version printed when found. Also installs the evaluation's probe.
 void BindLibraryAtStartup();

@@ -26,6 +26,9 @@ uint8_t BackgroundWhilePondering = 1;
 
 namespace {
 
+// Between the folders of a list, as the library reads it.
+constexpr const char* FolderListSeparator = ":";
+
 bool Is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
 
 bool Bound() {
@@ -74,12 +77,23 @@ void ReportLoad(const char* kind, int32_t found, YorvexTextFunction* fileNames) 
   SendOutput("info string %s bases: %d tables found, up to %d pieces\n", kind, found, MostPieces(names));
 }
 
+// The folders whose tables a kind of bases uses: its own folder option while its combo
+// asks for it, and SyzygyPath, which serves both kinds. Empty when neither is in force.
+void FoldersInUse(const char* ownFolder, uint8_t ownState, char* list, size_t capacity) {
+  const bool own = ownState && ownFolder[0];
+  const bool shared = SyzygyPath[0] != 0;
+  std::snprintf(list, capacity, "%s%s%s", own ? ownFolder : "", own && shared ? FolderListSeparator : "",
+                shared ? SyzygyPath : "");
+}
+
 void ApplyTripleState() {
   // What the cache holds came from the bases that were in use.
   ClearTripleCache();
-  if (TripleLoadState) {
-    const int32_t found = Yorvex.LoadTripleBases(TripleRootFolder);
-    TriplesLoaded = Usable(found, "triple", TripleRootFolder) ? 1 : 0;
+  char list[2 * FolderBufferSize];
+  FoldersInUse(TripleRootFolder, TripleLoadState, list, sizeof list);
+  if (TripleLoadState || list[0]) {
+    const int32_t found = Yorvex.LoadTripleBases(list);
+    TriplesLoaded = Usable(found, "triple", list) ? 1 : 0;
     if (TriplesLoaded) ReportLoad("triple", found, Yorvex.TripleBase_FileNames);
   } else {
     TriplesLoaded = 0;
@@ -88,9 +102,11 @@ void ApplyTripleState() {
 }
 
 void ApplyTotalState() {
-  if (TotalLoadState) {
-    const int32_t found = Yorvex.RegisterTotalBases(TotalRootFolder);
-    TotalsLoaded = Usable(found, "total", TotalRootFolder) ? 1 : 0;
+  char list[2 * FolderBufferSize];
+  FoldersInUse(TotalRootFolder, TotalLoadState, list, sizeof list);
+  if (TotalLoadState || list[0]) {
+    const int32_t found = Yorvex.RegisterTotalBases(list);
+    TotalsLoaded = Usable(found, "total", list) ? 1 : 0;
     if (TotalsLoaded) ReportLoad("total", found, Yorvex.TotalBase_FileNames);
   } else {
     TotalsLoaded = 0;
@@ -157,13 +173,9 @@ int32_t LoadTotalBasesHandler(int32_t) {
 
 int32_t SyzygyPathHandler(int32_t) {
   if (!Bound()) return 0;
-  // Both kinds of bases read the list; an empty one unloads them.
-  const char* action = SyzygyPath[0] ? "Load" : "Unload";
-  for (char* folder : {TripleRootFolder, TotalRootFolder})
-    std::snprintf(folder, FolderBufferSize, "%s", SyzygyPath);
-  for (char* combo : {LoadTripleBases, LoadTotalBases}) std::snprintf(combo, ComboBufferSize, "%s", action);
-  SetLoadState(LoadTripleBases, "Load", "Unload", &TripleLoadState, ApplyTripleState);
-  SetLoadState(LoadTotalBases, "Load", "Unload", &TotalLoadState, ApplyTotalState);
+  // Both kinds read the list beside their own folders; an empty one leaves only those.
+  ApplyTripleState();
+  ApplyTotalState();
   return 0;
 }
 
@@ -190,18 +202,28 @@ int32_t TripleBaseCacheHandler(int32_t megabytes) {
 }
 
 int32_t LibraryFolderHandler(int32_t) {
-  if (std::strcmp(LibraryFolder, BoundLibraryPath) == 0) return 0;
-  // The text names the library file, or the folder that holds it.
-  char fileName[LibraryBufferSize + 32];
-  if (IsFolder(LibraryFolder)) {
-    std::snprintf(fileName, sizeof fileName, "%s/%s", LibraryFolder, YorvexLibraryName);
-  } else {
-    std::snprintf(fileName, sizeof fileName, "%s", LibraryFolder);
-  }
+  if (LibraryBound && std::strcmp(LibraryFolder, BoundLibraryPath) == 0) return 0;
   // A new library starts with nothing loaded.
   TripleLoadState = TotalLoadState = BulkState = 0;
   ClearTripleCache();
-  if (BindLibrary(fileName)) Yorvex.YorvexBaseLibStartUp(1);
+  // No text is the default: the places start-up looks in. Otherwise the text names the
+  // library file, or the folder that holds it.
+  bool bound;
+  if (!LibraryFolder[0]) {
+    bound = BindLibraryAtDefaultPlaces();
+  } else {
+    char fileName[LibraryBufferSize + 32];
+    if (IsFolder(LibraryFolder)) {
+      std::snprintf(fileName, sizeof fileName, "%s/%s", LibraryFolder, YorvexLibraryName);
+    } else {
+      std::snprintf(fileName, sizeof fileName, "%s", LibraryFolder);
+    }
+    bound = BindLibrary(fileName);
+  }
+  if (!bound) return 0;
+  Yorvex.YorvexBaseLibStartUp(1);
+  // SyzygyPath belongs to no library: the new one loads its tables.
+  if (SyzygyPath[0]) SyzygyPathHandler(1);
   return 0;
 }
 

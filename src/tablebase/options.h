@@ -19,7 +19,7 @@ extern char BulkLoadPlaces[FolderBufferSize];
 extern char TripleBulkLoad[ComboBufferSize];
 extern char LibraryFolder[LibraryBufferSize];
 extern char LoadOnWeakProbe[ComboBufferSize];
-// One folder or a ':' list, for both kinds of bases at once.
+// One folder or a ':' list, for both kinds of bases at once, beside their own folders.
 extern char SyzygyPath[FolderBufferSize];
 
 // The state each combo asked for last: 1 loaded / attached, 0 not.
@@ -33,8 +33,9 @@ int32_t TripleRootFolderHandler(int32_t value);
 int32_t LoadTripleBasesHandler(int32_t value);
 int32_t TotalRootFolderHandler(int32_t value);
 int32_t LoadTotalBasesHandler(int32_t value);
-// One folder or a ':' list for the triple and the total bases: sets both folder
-// options and loads both kinds (an empty text unloads them).
+// One folder or a ':' list whose tables both kinds of bases use, together with those of
+// TripleRootFolder and TotalRootFolder while their combos load them; emptying it leaves
+// theirs in use.
 int32_t SyzygyPathHandler(int32_t value);
 int32_t BulkLoadPlacesHandler(int32_t value);
 int32_t TripleBulkLoadHandler(int32_t value);

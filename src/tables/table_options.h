@@ -8,3 +8,7 @@ extern int32_t Hash;
 extern int32_t PawnsHash;
 extern uint8_t PawnsHashOneEighth;
 extern uint8_t TryLargePages;
+
+// The Clear Hash button: empties the transposition table, the principal-variation hash,
+// the evaluation caches and the pawn hash, as a new game does. Returns 1 (it worked).
+int32_t ClearHashHandler(int32_t ignored);

@@ -26,11 +26,11 @@ const char* const ExpectedUciOptions[] = {
     "option name VerifyNullMove type check default true",
     "option name AllowInstantMoveFromHash type check default true",
     "option name TripleRootFolder type string default NULL",
-    "option name LoadTripleBases type combo var Off var Load var Unload default Off",
+    "option name LoadTripleBases type combo default Off var Off var Load var Unload",
     "option name TotalRootFolder type string default NULL",
-    "option name LoadTotalBases type combo var Off var Load var Unload default Off",
+    "option name LoadTotalBases type combo default Off var Off var Load var Unload",
     "option name BulkLoadPlaces type string default NULL",
-    "option name TripleBulkLoad type combo var Off var Attach var Detach default Off",
+    "option name TripleBulkLoad type combo default Off var Off var Attach var Detach",
     "option name YorvexTotalBaseCacheSize type spin min 1 max 1024 default 1",
     "option name DynamicLoadTripleBaseCacheSize type spin min 1 max 65536 default 1",
     "option name TripleHashSize type spin min 1 max 4096 default 1",
@@ -38,7 +38,7 @@ const char* const ExpectedUciOptions[] = {
     "option name TripleDefiniteProbeDepthHalfPly type spin min -10 max 255 default 40",
     "option name TripleDefiniteProbeHeight type spin min 1 max 255 default 5",
     "option name LibraryFolder type string default NULL",
-    "option name LoadOnWeakProbe type combo var AllWays var UnlessPondered var Refrain default AllWays",
+    "option name LoadOnWeakProbe type combo default AllWays var AllWays var UnlessPondered var Refrain",
     "option name MultiPV type spin min 1 max 250 default 1",
     "option name BishopPairScale type spin min 1 max 150 default 45",
     "option name PawnScale type spin min 50 max 200 default 100",
@@ -75,9 +75,11 @@ const char* const ExpectedUciOptions[] = {
     "option name UCI_Chess960 type check default false",
     "option name Threads type spin min 1 max 16 default %threads",
     "option name SyzygyPath type string default NULL",
+    "option name Clear Hash type button",
+    "option name Move Overhead type spin min 0 max 5000 default 10",
 };
 constexpr size_t OptionLines = sizeof(ExpectedUciOptions) / sizeof(ExpectedUciOptions[0]);
-static_assert(OptionLines == 60);
+static_assert(OptionLines == 62);
 
 // The thread count the engine starts with: one per processor it may run on, at most 16.
 int StartingThreads() {
@@ -162,16 +164,18 @@ TEST(GuiSession, IciListsCategoriesAndOptionsWithoutPonder) {
   ASSERT_LT(start, lines.size()) << run.output;
   const char* header[] = {"ici-echo", "id Tarnwick K07qd x64", "sc General", "sc YorvexBases",
                           "sc Evaluation", "sc Timing", "sc Other"};
-  ASSERT_GE(lines.size(), start + 7 + 59 + 1);
+  ASSERT_GE(lines.size(), start + 7 + 61 + 1);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(lines[start + i], header[i]);
-  for (size_t i = start + 7; i < start + 7 + 59; ++i) {
+  for (size_t i = start + 7; i < start + 7 + 61; ++i) {
     EXPECT_EQ(lines[i].rfind("opt ", 0), 0u) << lines[i];
     EXPECT_NE(lines[i].rfind("opt Ponder ", 0), 0u) << lines[i];
   }
-  EXPECT_EQ(lines[start + 7 + 59], "iciok");
-  // The two options of the ecosystem follow the engine's own.
+  EXPECT_EQ(lines[start + 7 + 61], "iciok");
+  // The options of the ecosystem follow the engine's own.
   EXPECT_EQ(lines[start + 7 + 57], Expected("opt Threads General spin 1 16 %threads"));
   EXPECT_EQ(lines[start + 7 + 58], "opt SyzygyPath YorvexBases string");
+  EXPECT_EQ(lines[start + 7 + 59], "opt Clear Hash General button");
+  EXPECT_EQ(lines[start + 7 + 60], "opt Move Overhead Timing spin 0 5000 10");
   // One line of each listing form, in place.
   const char* samples[] = {
       "opt Hash General spin 1 65536 32",

@@ -56,6 +56,10 @@ TEST_F(SetOptionTest, SpinRepliesWithTheValueInForce) {
       {"TimeBookExitMoves value 0", "info string Optional TimeBookExitMoves allready 0\n",
        &TimeBookExitMoves, 0},
       {"  \tMultiPV value 3 \t ", "info string Optional MultiPV 3\n", &MultiPV, 3},
+      // A name with a blank, as GUIs send it.
+      {"Move Overhead value 250", "info string Optional Move Overhead 250\n", &MoveOverhead, 250},
+      {"Move Overhead value 9000", "info string Optional Move Overhead 5000\n", &MoveOverhead, 5000},
+      {"Move Overhead value 10", "info string Optional Move Overhead allready 10\n", &MoveOverhead, 10},
       // A power-of-two table size: the handler's answer replaces the value asked for.
       {"EvalHash value 1000", "info string Optional EvalHash 512\n", nullptr, 0},
       {"TripleHashSize value 3", "info string Optional TripleHashSize 2\n", nullptr, 0},
@@ -195,6 +199,57 @@ TEST_F(SetOptionTest, ValueWordAtTheEndGivesAnEmptyValue) {
   std::string reply = Reply("TripleRootFolder value");
   EXPECT_EQ(reply.rfind("info string Optional TripleRootFolder \n", 0), 0u) << reply;
   EXPECT_STREQ(TripleRootFolder, "");
+}
+
+TEST_F(SetOptionTest, StringsTakeNullAsTheirDefaultAndTheValueInForceChangesNothing) {
+  // Whether the handler ran: without the library it says so; with it, TripleRootFolder's
+  // clears the triple cache and LoadOnWeakProbe's sets the background flag.
+  const auto handlerRan = [](const std::string& text, const std::string& reply) {
+    TripleCacheTable[0] = 0x1234;
+    BackgroundWhilePondering = 1;
+    const std::string out = Reply(text);
+    EXPECT_EQ(out.rfind(reply, 0), 0u) << text << ":\n" << out;
+    return out.find("YorvexBaseLibrary buys not in consist\n") != std::string::npos ||
+           TripleCacheTable[0] != 0x1234 || BackgroundWhilePondering == 0;
+  };
+  EXPECT_TRUE(handlerRan("TripleRootFolder value /tables", "info string Optional TripleRootFolder /tables\n"));
+  EXPECT_FALSE(handlerRan("TripleRootFolder value /tables", "info string Optional TripleRootFolder /tables\n"));
+  EXPECT_TRUE(handlerRan("TripleRootFolder value NULL", "info string Optional TripleRootFolder \n"));
+  EXPECT_STREQ(TripleRootFolder, "");
+  EXPECT_FALSE(handlerRan("TripleRootFolder value NULL", "info string Optional TripleRootFolder \n"));
+  EXPECT_FALSE(handlerRan("TripleRootFolder value", "info string Optional TripleRootFolder \n"));
+  // Only the whole word: a folder may start with it.
+  EXPECT_TRUE(handlerRan("TripleRootFolder value NULLs", "info string Optional TripleRootFolder NULLs\n"));
+  // A combo value in another case is the same value.
+  EXPECT_TRUE(handlerRan("LoadOnWeakProbe value refrain", "info string Optional LoadOnWeakProbe Refrain\n"));
+  EXPECT_FALSE(handlerRan("LoadOnWeakProbe value REFRAIN", "info string Optional LoadOnWeakProbe Refrain\n"));
+}
+
+TEST_F(SetOptionTest, ClearHashEmptiesTheTablesANewGameEmpties) {
+  // Each table as it is when empty, then written over.
+  ClearTT();
+  ClearPVHash();
+  ClearPawnHash();
+  ClearEvalCache();
+  struct Table {
+    const char* name;
+    void* memory;
+    size_t bytes;
+    std::string empty;
+  };
+  Table tables[] = {
+      {"transposition table", TTTable, 4096, ""},
+      {"principal-variation hash", PVTable, 4096, ""},
+      {"pawn hash", PawnHashTable, 4096, ""},
+      {"evaluation cache", EvalCacheTable, 4096, ""},
+  };
+  for (Table& t : tables) {
+    t.empty.assign(static_cast<const char*>(t.memory), t.bytes);
+    std::memset(t.memory, 0x5a, t.bytes);
+  }
+  EXPECT_EQ(Reply("Clear Hash"), "info string Button Clear Hash pushed, action worked true\n");
+  for (const Table& t : tables)
+    EXPECT_EQ(std::string(static_cast<const char*>(t.memory), t.bytes), t.empty) << t.name;
 }
 
 TEST_F(SetOptionTest, DefaultsMatchTheListedRecords) {

@@ -27,6 +27,8 @@ class TimeBudgetTest : public ::testing::Test {
 
   void SetUp() override {
     SetOptionDefaults();
+    // The budget's own figures; the overhead's come off the clock first (its own test).
+    MoveOverhead = 0;
     PositionCommand(&RootPosition, "startpos");
     RootDepth = 0;
     RootScore = 0;
@@ -82,6 +84,34 @@ TEST_F(TimeBudgetTest, ClockCommandsGiveTheirLimits) {
     Go(c.go);
     ExpectLimits(c.go, c.want);
     EXPECT_EQ(Limits.noClock, 0) << c.go;
+  }
+}
+
+TEST_F(TimeBudgetTest, MoveOverheadComesOffTheClockFirst) {
+  const struct {
+    int32_t overhead;
+    const char* go;
+    ExpectedLimits want;
+  } cases[] = {
+      // The default 10 ms: 59.99 s of clock, so 14.9875 s hard and 2.3996 s desired.
+      {10, "go wtime 60000 btime 60000", {14987500, 359940, 2399600, 1799700}},
+      // Half of a 1 s clock kept back: a quarter of 0.5 s less 10 ms hard.
+      {500, "go wtime 1000 btime 1000", {115000, 3000, 20000, 15000}},
+      // The increment is not reduced; the desired time stays within the hard limit.
+      {500, "go wtime 1000 btime 1000 winc 100 binc 100", {115000, 17250, 115000, 86250}},
+      // The last move before the control, from 9.8 s of clock.
+      {200, "go wtime 10000 movestogo 1", {7938000, 1190700, 7938000, 5953500}},
+      // Every move to the control pays the lag: 10 moves of 100 ms leave 19 s to share out.
+      {100, "go wtime 20000 btime 5 movestogo 10", {4135135, 285000, 1900000, 1425000}},
+      // As many as the budget plans for (25): 40 moves of 200 ms in 10 s leave 5 s.
+      {200, "go wtime 10000 btime 10000 movestogo 40", {788659, 30000, 200000, 150000}},
+      // More overhead than clock: the 1 ms floors, and the first iteration, still search.
+      {5000, "go wtime 1000 btime 1000", {1000, 150, 1000, 750}},
+  };
+  for (const auto& c : cases) {
+    MoveOverhead = c.overhead;
+    Go(c.go);
+    ExpectLimits(c.go, c.want);
   }
 }
 

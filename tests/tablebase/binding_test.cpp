@@ -78,6 +78,31 @@ TEST_F(EngineCopyTest, LibraryFolderBindsAnotherLibraryAndDropsWhatWasLoaded) {
   EXPECT_EQ(CountLines(out, NoLibraryLine), 2) << "start-up's new game and the last option";
 }
 
+// LibraryFolder at its default (NULL as the listing writes it, or nothing) is the places
+// start-up looks in, and the SyzygyPath tables are loaded into whichever library is bound.
+TEST(TablebaseBinding, LibraryFolderAtItsDefaultBindsTheLibraryBesideTheEngine) {
+  if (!LibraryBuilt()) GTEST_SKIP() << "the tablebase library was not built";
+  if (!fs::is_directory(SyzygyFolder())) GTEST_SKIP() << "no Syzygy tables";
+  const std::string missing = "/nonexistent-folder/YorvexBaseLib.so";
+  const std::vector<std::string> out = RunSession(TARNWICK_BINARY, {
+      "setoption name SyzygyPath value " + SyzygyFolder(), "setoption name LibraryFolder value NULL",
+      QueenEnding, "triple-lookup", "setoption name LibraryFolder value " + missing, "triple-lookup",
+      "setoption name LibraryFolder value NULL", "triple-lookup", "total-lookup",
+  });
+  EXPECT_FALSE(HasLine(out, "NULL not detected"));
+  EXPECT_TRUE(HasLine(out, missing + " not detected"));
+  const std::string found = EngineFolder() + "/YorvexBaseLib.so found (file name), to do dynamic load functions";
+  EXPECT_EQ(CountLines(out, found), 2) << "at start-up and at the second NULL";
+  std::vector<std::string> values;
+  for (const std::string& l : out)
+    if (l.rfind("Yorvex", 0) == 0 && l.find("Value ") != std::string::npos) values.push_back(l);
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], "YorvexTripleValue -1");
+  EXPECT_EQ(values[1], "YorvexTripleValue -100");
+  EXPECT_EQ(values[2], "YorvexTripleValue -1") << "the default library has the SyzygyPath tables again";
+  EXPECT_NE(values[3], "YorvexTotalValue -100");
+}
+
 TEST(TablebaseBinding, FoldersWithoutTablesLeaveTheBasesUnloaded) {
   if (!LibraryBuilt()) GTEST_SKIP() << "the tablebase library was not built";
   std::string pattern = (fs::temp_directory_path() / "tarnwick-empty-XXXXXX").string();

@@ -73,7 +73,7 @@ const LoadCase LoadCases[] = {
     {{"Load", "Off"}, {"Load", "Unload"}, 0},
     {{"Load", "Off", "Off"}, {"Load", "Unload"}, 0},
     {{"Unload"}, {"Unload"}, 0},
-    {{"Load", "Load"}, {"Load", "Load"}, 1},
+    {{"Load", "Load"}, {"Load"}, 1},  // the value in force again changes nothing
     {{"Load", "Unload", "Off"}, {"Load", "Unload"}, 0},
     {{"Sometimes"}, {}, 0},
 };
@@ -95,6 +95,7 @@ TEST_F(TablebaseOptionsTest, LoadCombosLoadAndUnloadAsAsked) {
       Fake.calls.clear();
       TriplesLoaded = TotalsLoaded = 0;
       TripleLoadState = TotalLoadState = 0;
+      for (char* combo : {::LoadTripleBases, LoadTotalBases}) std::strcpy(combo, "Off");
       Set(kind + "RootFolder value /tables/" + kind);
       Fake.calls.clear();  // applying state 0 on the folder unloads; not under test here
       for (const char* value : c.values) Set(std::string("Load") + kind + "Bases value " + value);
@@ -138,6 +139,7 @@ TEST_F(TablebaseOptionsTest, AFolderWithoutTablesLeavesTheBasesUnloaded) {
   Set("TripleRootFolder value /empty");
   for (const Case& c : cases) {
     Fake.loadAnswer = c.answer;
+    Set("LoadTripleBases value Unload");  // Load again, not the value in force
     const std::string out = Set("LoadTripleBases value Load");
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
     EXPECT_EQ(TriplesLoaded, 0);

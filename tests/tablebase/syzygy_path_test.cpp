@@ -74,9 +74,70 @@ TEST_F(SyzygyPathTest, TheFolderOptionsTakeAListAndEveryLoadIsCounted) {
   // The combo values in any case, stored as listed; the same tables in two folders count once.
   EXPECT_TRUE(HasLine(out, "info string Optional LoadTripleBases Load"));
   EXPECT_TRUE(HasLine(out, "info string Optional LoadTotalBases Load"));
-  EXPECT_EQ(CountOf(out, TripleCount), 2) << "the folder option in force and the reload";
+  EXPECT_EQ(CountOf(out, TripleCount), 1) << "the Load in force again loads nothing again";
   EXPECT_EQ(CountOf(out, TotalCount), 1);
   EXPECT_TRUE(HasLine(out, "YorvexTripleValue -1"));
+}
+
+// What scid sends at each start: after the user's SyzygyPath, every listed option again,
+// in listing order, with the listed default (a button pushed, a string as NULL).
+TEST_F(SyzygyPathTest, AGuiThatSendsEveryOptionAgainKeepsTheTables) {
+  std::vector<std::string> lines = {"setoption name SyzygyPath value " + SyzygyFolder(), "isready"};
+  int listed = 0;
+  for (const std::string& option : RunSession(TARNWICK_BINARY, {"uci"})) {
+    if (option.rfind("option name ", 0) != 0) continue;
+    ++listed;
+    const size_t type = option.find(" type ");
+    const std::string name = option.substr(12, type - 12);
+    const size_t value = option.find(" default ");
+    if (value == std::string::npos) {
+      lines.push_back("setoption name " + name);
+      continue;
+    }
+    std::string listedDefault = option.substr(value + 9);
+    listedDefault = listedDefault.substr(0, listedDefault.find(' '));
+    lines.push_back("setoption name " + name + " value " +
+                    (name == "SyzygyPath" ? SyzygyFolder() : listedDefault));
+  }
+  ASSERT_GE(listed, 62);
+  // The lookups first: a go drops the commands sent while it runs.
+  lines.insert(lines.end(), {"isready", QueenEnding, "triple-lookup", "total-lookup",
+                             "position fen 8/8/8/8/8/2k5/8/KR6 w - - 0 1", "go depth 12"});
+  const std::vector<std::string> out = RunSession(TARNWICK_BINARY, lines);
+  EXPECT_FALSE(HasLine(out, "NULL not detected"));
+  EXPECT_FALSE(HasLine(out, "YorvexBaseLibrary buys not in consist"));
+  EXPECT_EQ(CountOf(out, TripleCount), 1) << "loaded once, never dropped or loaded again";
+  EXPECT_EQ(CountOf(out, TotalCount), 1);
+  // The rook ending is decided by the tables: a won score, found by probing.
+  std::string last;
+  for (const std::string& l : out)
+    if (l.rfind("info multipv 1 ", 0) == 0) last = l;
+  EXPECT_GT(InfoValue(last, "tbhits"), 0) << last;
+  EXPECT_GT(InfoValue(last, "cp"), 20000) << last;
+  const std::vector<std::string> values = Lookups(out);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], "YorvexTripleValue -1");
+  EXPECT_NE(values[1], "YorvexTotalValue -100");
+}
+
+// SyzygyPath is an option of its own: emptying it, or turning a folder option's bases
+// off, leaves the other's tables in use.
+TEST_F(SyzygyPathTest, SyzygyPathAndTheFolderOptionsKeepEachOthersTables) {
+  const std::vector<std::string> emptied = Lookups(RunSession(TARNWICK_BINARY, {
+      "setoption name TripleRootFolder value " + SyzygyFolder(), "setoption name LoadTripleBases value Load",
+      "setoption name SyzygyPath value " + SyzygyFolder(), "setoption name SyzygyPath value",
+      QueenEnding, "triple-lookup", "total-lookup"}));
+  ASSERT_EQ(emptied.size(), 2u);
+  EXPECT_EQ(emptied[0], "YorvexTripleValue -1") << "the folder option's tables stay";
+  EXPECT_EQ(emptied[1], "YorvexTotalValue -100") << "no total bases but SyzygyPath's were asked for";
+  const std::vector<std::string> unloaded = Lookups(RunSession(TARNWICK_BINARY, {
+      "setoption name SyzygyPath value " + SyzygyFolder(), "setoption name TripleRootFolder value " + SyzygyFolder(),
+      "setoption name LoadTripleBases value Load", "setoption name LoadTripleBases value Unload",
+      "setoption name TotalRootFolder value NULL", "setoption name LoadTotalBases value Off",
+      QueenEnding, "triple-lookup", "total-lookup"}));
+  ASSERT_EQ(unloaded.size(), 2u);
+  EXPECT_EQ(unloaded[0], "YorvexTripleValue -1") << "SyzygyPath's tables stay";
+  EXPECT_NE(unloaded[1], "YorvexTotalValue -100");
 }
 
 #ifdef GAVIOTA_TABLE_DIR
