@@ -2,10 +2,13 @@
 
 #include <gtb-probe.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "tablebase/library/own_symbol.h"
 #include "tablebase/library/quiet_stderr.h"
+#include "tablebase/library/reader_faults.h"
+#include "tablebase/library/reader_guard.h"
 #include "tablebase/library/table_folder.h"
 
 namespace yorvex {
@@ -23,6 +26,9 @@ InitFunction* ReaderInit() {
 std::mutex ReaderLock;
 const char** Paths = nullptr;
 bool Open = false;
+// The reader faulted inside a probe, where it may have held its own locks: it is
+// never called again, not even to close it.
+bool Broken = false;
 
 // The whole cache serves the distance-to-mate probes; no win/draw/loss ones are made.
 constexpr int WinDrawLossFraction = 0;
@@ -61,6 +67,7 @@ void FillSide(const RecordBoard& b, uint64_t side, int king, SideList* list) {
 
 void GaviotaOpen(const std::string& folder, size_t cacheBytes) {
   std::lock_guard<std::mutex> hold(ReaderLock);
+  if (Broken) return;
   QuietStandardError quiet;
   if (Open) {
     tbcache_done();
@@ -99,14 +106,27 @@ bool GaviotaTotalCode(const RecordBoard& b, bool soft, int* code) {
   const unsigned stm = b.whiteToMove ? tb_WHITE_TO_MOVE : tb_BLACK_TO_MOVE;
   const unsigned ep = b.epSquare ? b.epSquare : unsigned(tb_NOSQUARE);
   unsigned info = tb_UNKNOWN, plies = 0;
-  int found;
+  int found = 0;
+  uintptr_t fault;
   {
     std::lock_guard<std::mutex> hold(ReaderLock);
     if (!Open) return false;
-    found = soft ? tb_probe_soft(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
-                                 black.pieces, &info, &plies)
-                 : tb_probe_hard(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
-                                 black.pieces, &info, &plies);
+    const bool read = Guarded(
+        [&] {
+          found = soft ? tb_probe_soft(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
+                                       black.pieces, &info, &plies)
+                       : tb_probe_hard(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
+                                       black.pieces, &info, &plies);
+        },
+        &fault);
+    if (!read) {
+      Open = false;
+      Broken = true;
+      LeaveOutFaulted(fault, TableFileName(TableKind::DistanceToMate, b.material), false);
+      std::printf("info string Gaviota tables left out until the engine restarts: their reader faulted\n");
+      std::fflush(stdout);
+      return false;
+    }
   }
   if (!found) return false;
   if (info == tb_DRAW) {

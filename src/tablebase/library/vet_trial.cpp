@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "tablebase/library/gaviota_reader.h"
+#include "tablebase/library/reader_guard.h"
 #include "tablebase/library/syzygy_reader.h"
 #include "tablebase/library/trial_boards.h"
 
@@ -37,6 +38,7 @@ bool Probe(const TableTrial& table, const RecordBoard& board) {
 
 [[noreturn]] void RunChild(int out, const std::string& folder, const std::vector<TableTrial>& tables,
                            size_t first) {
+  RunReadersBare();
   // The readers' messages must not reach the engine's output.
   const int quiet = open("/dev/null", O_WRONLY);
   if (quiet >= 0) {
@@ -70,7 +72,7 @@ TrialEnd TryTables(const std::string& folder, const std::vector<TableTrial>& tab
   // which then costs nothing. The tables are set up and probed in the child alone.
   bool syzygy = false;
   for (size_t i = first; i < tables.size(); ++i) syzygy |= tables[i].kind != TableKind::DistanceToMate;
-  if (syzygy) RestartSyzygyReader(folder);
+  if (syzygy && !RestartSyzygyReader(folder)) return TrialEnd::FolderDied;
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return TrialEnd::FolderDied;
   // What the child inherits unwritten would be written twice.

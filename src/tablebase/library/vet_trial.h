@@ -9,8 +9,6 @@
 
 namespace yorvex {
 
-enum class TableKind { WinDrawLoss, DistanceToZero, DistanceToMate };
-
 struct TableTrial {
   std::string name;
   MaterialKey material;
