@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+
+#include "tablebase/library/syzygy_blocks.h"
 
 namespace yorvex {
 
@@ -15,6 +18,10 @@ constexpr uint64_t SparseEntryBytes = 6, BlockLengthBytes = 2;
 // A distance table's pair flags: values mapped through a table, with 16-bit entries.
 constexpr uint8_t MappedValues = 2, WideMap = 16;
 constexpr int MapLists = 4;
+// Files up to this size have every block decoded at load; larger ones this many blocks
+// of each table, so that loading a large set reads only a small part of it.
+constexpr uint64_t WholeDecodeBytes = uint64_t(64) << 20;
+constexpr uint64_t SampledBlocks = 64;
 
 constexpr uint64_t Choose(int n, int k) {
   if (k < 0 || k > n) return 0;
@@ -149,8 +156,10 @@ const char* SyzygyLayoutFault(const std::string& path, const std::vector<uint8_t
     if (!part.single) end += BlockLengthBytes * part.lengthEntries;
   }
   const uint64_t tablesEnd = end;
+  std::vector<uint64_t> dataAt;
   for (const SyzygyPart& part : parts) {
     end = (end + DataAlignment - 1) / DataAlignment * DataAlignment;
+    dataAt.push_back(end);
     if (!part.single) end += part.blocks << part.blockBits;
   }
   end = (end + DataAlignment - 1) / DataAlignment * DataAlignment + TrailerBytes;
@@ -162,6 +171,34 @@ const char* SyzygyLayoutFault(const std::string& path, const std::vector<uint8_t
   for (size_t i = 0; i < parts.size(); ++i) {
     if (parts[i].single) continue;
     if (const char* fault = IndexFault(parts[i], positions[i], &tables[indexAt[i] - at], &tables[lengthsAt[i] - at]))
+      return fault;
+  }
+
+  // A small file is decoded whole; of a large one, evenly spaced blocks, read one by one.
+  const bool whole = size <= WholeDecodeBytes;
+  std::vector<uint8_t> file, one;
+  if (whole && !ReadAt(path, 0, size_t(size), &file)) return "cannot be read";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const SyzygyPart& part = parts[i];
+    if (part.single) continue;
+    const uint64_t blockBytes = uint64_t(1) << part.blockBits;
+    // The decoder reads 8 bytes ahead; past the file's end they read as zero.
+    auto block = [&](uint64_t b) -> const uint8_t* {
+      const uint64_t from = dataAt[i] + b * blockBytes, wanted = blockBytes + 8;
+      const uint64_t have = from >= size ? 0 : std::min(wanted, size - from);
+      if (whole && have == wanted) return &file[from];
+      one.assign(wanted, 0);
+      if (whole) {
+        std::copy(file.begin() + std::ptrdiff_t(from), file.begin() + std::ptrdiff_t(from + have), one.begin());
+      } else {
+        std::vector<uint8_t> read;
+        if (!ReadAt(path, from, size_t(have), &read)) return nullptr;
+        std::copy(read.begin(), read.end(), one.begin());
+      }
+      return one.data();
+    };
+    const uint64_t step = whole ? 1 : std::max<uint64_t>(1, part.blocks / SampledBlocks);
+    if (const char* fault = BlocksFault(part, &head[part.pairAt], &tables[lengthsAt[i] - at], block, step))
       return fault;
   }
   return nullptr;

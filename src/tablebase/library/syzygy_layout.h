@@ -19,6 +19,7 @@ struct SyzygyPart {
   uint8_t flags;      // the pair header's first byte
   int blockBits, indexBits;
   uint64_t blocks, lengthEntries;
+  size_t pairAt;      // where its pair header starts
 };
 
 // The number of positions the table indexes.

@@ -125,6 +125,7 @@ bool SymbolsFormTree(const uint8_t* table, int symbols) {
 const char* PairFault(const std::vector<uint8_t>& b, size_t* at, SyzygyPart* part) {
   const size_t p = *at;
   if (p + 2 > b.size()) return "the header is cut short";
+  part->pairAt = p;
   part->flags = b[p];
   part->single = b[p] & SingleValue;
   if (part->single) {
