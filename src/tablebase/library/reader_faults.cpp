@@ -65,9 +65,9 @@ std::string MappedTable(uintptr_t address) {
 
 }  // namespace
 
-void LeaveOutFaulted(uintptr_t address, const std::string& probedName, bool mapped) {
-  std::string path = mapped ? MappedTable(address) : std::string();
-  if (path.empty()) path = probedName;
+namespace {
+
+void LeaveOut(const std::string& path, const char* why) {
   TableKind kind;
   MaterialKey material;
   if (!KindOfName(BaseName(path), &kind, &material)) return;
@@ -79,8 +79,19 @@ void LeaveOutFaulted(uintptr_t address, const std::string& probedName, bool mapp
   if (count == MostFaulted) return;
   Faulted[count].store(entry, std::memory_order_relaxed);
   FaultedCount.store(count + 1, std::memory_order_release);
-  std::printf("info string table %s left out: its reader faulted reading it\n", path.c_str());
+  std::printf("info string table %s left out: %s\n", path.c_str(), why);
   std::fflush(stdout);
+}
+
+}  // namespace
+
+void LeaveOutFaulted(uintptr_t address, const std::string& probedName, bool mapped) {
+  std::string path = mapped ? MappedTable(address) : std::string();
+  LeaveOut(path.empty() ? probedName : path, "its reader faulted reading it");
+}
+
+void LeaveOutUnreadable(const std::string& tableName) {
+  LeaveOut(tableName, "its reader cannot decode a block of it");
 }
 
 bool FaultedOut(TableKind kind, MaterialKey material) {

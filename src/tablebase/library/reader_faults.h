@@ -15,6 +15,9 @@ namespace yorvex {
 // its files into memory of its own (mapped = false) faulted on the probed table.
 void LeaveOutFaulted(uintptr_t address, const std::string& probedName, bool mapped = true);
 
+// Names and leaves out a table whose reader finds a block of it unreadable.
+void LeaveOutUnreadable(const std::string& tableName);
+
 // True when the table of this kind for the material, in either colour order, is out.
 bool FaultedOut(TableKind kind, MaterialKey material);
 
