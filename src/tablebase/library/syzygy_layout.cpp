@@ -18,9 +18,10 @@ constexpr uint64_t SparseEntryBytes = 6, BlockLengthBytes = 2;
 // A distance table's pair flags: values mapped through a table, with 16-bit entries.
 constexpr uint8_t MappedValues = 2, WideMap = 16;
 constexpr int MapLists = 4;
-// Files up to this size have every block decoded at load; larger ones this many blocks
-// of each table, so that loading a large set reads only a small part of it.
-constexpr uint64_t WholeDecodeBytes = uint64_t(64) << 20;
+// Files up to this size have every block decoded at load (at some 100 MB a second);
+// larger ones this many blocks of each table, so that loading a set of five or six
+// men reads only a small part of it.
+constexpr uint64_t WholeDecodeBytes = uint64_t(4) << 20;
 constexpr uint64_t SampledBlocks = 64;
 
 constexpr uint64_t Choose(int n, int k) {
