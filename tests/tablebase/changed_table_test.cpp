@@ -43,8 +43,8 @@ struct ChangeCase {
 };
 
 // The flip that crashed the reader once (F1), flips in each part of a Syzygy file
-// (header, index, block lengths, blocks, trailer) and of a Gaviota file (header, block
-// index, blocks), every cut of 64·k bytes for k up to 4 and the two that kept the old
+// (header, index, block lengths, blocks, trailer, a single-valued table's value) and of
+// a Gaviota file (header, block index, blocks), every cut of 64·k bytes for k up to 4 and the two that kept the old
 // size rule (F4), and renames across materials (F3).
 const ChangeCase Cases[] = {
     {false, "KRvKP.rtbw", Change::Flip, 19755, 6, nullptr},
@@ -55,6 +55,8 @@ const ChangeCase Cases[] = {
     {false, "KRvKP.rtbw", Change::Flip, -3, 7, nullptr},
     {false, "KQvK.rtbz", Change::Flip, 200, 2, nullptr},
     {false, "KBNvK.rtbw", Change::Flip, 3000, 4, nullptr},
+    // The one value of a table that holds a single one: a draw turned into a loss.
+    {false, "KNvK.rtbw", Change::Flip, 13, 1, nullptr},
     {false, "KQvKP.rtbw", Change::Cut, 64, 0, nullptr},
     {false, "KQvKP.rtbw", Change::Cut, 128, 0, nullptr},
     {false, "KQvKP.rtbw", Change::Cut, 192, 0, nullptr},

@@ -51,4 +51,25 @@ bool MateScoresAgree(const RecordBoard& board) {
   return value == best;
 }
 
+bool WinDrawLossPossible(const RecordBoard& board, int value) {
+  int known;
+  if (RulesValue(board, &known)) return value == (known < 0 ? -1 : 0);
+  // The reader weighs captures and promotions by the tables they lead to: only a
+  // position without them is this table's alone.
+  for (const RecordBoard& child : LegalChildren(board))
+    if (child.material != board.material) return true;
+  const uint64_t mover = board.whiteToMove ? board.white : board.black;
+  const uint64_t other = board.whiteToMove ? board.black : board.white;
+  const uint64_t minors = board.bishops | board.knights;
+  auto bare = [&](uint64_t side) { return (side & ~board.kings) == 0; };
+  auto loneMinor = [&](uint64_t side) {
+    const uint64_t men = side & ~board.kings;
+    return men && !(men & (men - 1)) && (men & minors);
+  };
+  if (bare(mover) && value > 0) return false;
+  if (bare(other) && value < 0) return false;
+  if ((bare(mover) && loneMinor(other)) || (bare(other) && loneMinor(mover))) return value == 0;
+  return true;
+}
+
 }  // namespace yorvex

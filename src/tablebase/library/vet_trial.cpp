@@ -29,10 +29,14 @@ constexpr size_t TrialCacheBytes = size_t(1) << 20;
 
 constexpr char ReadersReady = 'I', Answered = 'y', Silent = 'n', BreaksRules = 'r';
 
-bool Probe(const TableTrial& table, const RecordBoard& board) {
+// A win/draw/loss answer must be one the rules allow; the others are weighed below.
+bool Probe(const TableTrial& table, const RecordBoard& board, bool* possible) {
   int value = 0;
   switch (table.kind) {
-    case TableKind::WinDrawLoss: return SyzygyWinDrawLoss(board, &value);
+    case TableKind::WinDrawLoss:
+      if (!SyzygyWinDrawLoss(board, &value)) return false;
+      *possible = WinDrawLossPossible(board, value);
+      return true;
     case TableKind::DistanceToZero: return SyzygyTotalCode(board, &value);
     case TableKind::DistanceToMate: return GaviotaTotalCode(board, false, &value);
   }
@@ -59,8 +63,9 @@ bool Probe(const TableTrial& table, const RecordBoard& board) {
     const int boards = tables[i].kind == TableKind::WinDrawLoss ? WinDrawLossBoards : mate ? MateBoards : DistanceBoards;
     bool agree = true;
     for (const RecordBoard& board : TrialBoards(tables[i].material, boards)) {
-      answered |= Probe(tables[i], board);
-      agree = agree && (!mate || MateScoresAgree(board));
+      bool possible = true;
+      answered |= Probe(tables[i], board, &possible);
+      agree = agree && possible && (!mate || MateScoresAgree(board));
     }
     mark = !agree ? BreaksRules : answered ? Answered : Silent;
     if (write(out, &mark, 1) != 1) _exit(1);
