@@ -77,7 +77,13 @@ bool InputWaiting() {
 void ReadCommandLine(Position* pos) {
   if (InputBlocked) return;
   if (QuitRequested) Quit();
-  if (!ReadStdinLine(LineBuffer, MaxLineLength + 1)) Quit();
+  size_t length;
+  if (!ReadStdinLine(LineBuffer, MaxLineLength + 1, &length)) Quit();
+  if (length > size_t(MaxLineLength)) {
+    // What was kept of it would be another command, or a game cut short.
+    SendOutput("info string line of %zu characters ignored: longer than %d\n", length, MaxLineLength);
+    return;
+  }
   LineBuffer[std::strlen(LineBuffer) + 1] = 0;
   ExecuteCommand(pos, LineBuffer);
   if (QuitRequested) Quit();

@@ -4,8 +4,10 @@
 
 struct Position;
 
-constexpr int LineBufferSize = 65536;
-// A line keeps at most this many characters: the buffer also holds its zero and one more.
+// The longest game the rules allow has some 6,000 moves, which a position command writes
+// in about 72,000 characters; a longer line is refused whole, never cut.
+constexpr int LineBufferSize = 131072;
+// A line has at most this many characters: the buffer also holds its zero and one more.
 constexpr int MaxLineLength = LineBufferSize - 2;
 
 // True when a line can be read without blocking; false while input is blocked, and during

@@ -32,8 +32,9 @@ bool LineReader::Fill() {
   return true;
 }
 
-bool LineReader::ReadLine(char* buffer, size_t capacity) {
-  size_t length = 0;
+bool LineReader::ReadLine(char* buffer, size_t capacity, size_t* wholeLength) {
+  size_t length = 0, whole = 0;
+  char last = 0;
   bool readAny = false;
   for (;;) {
     if (begin_ == end_ && !Fill()) {
@@ -48,14 +49,18 @@ bool LineReader::ReadLine(char* buffer, size_t capacity) {
     size_t kept = span < room ? span : room;
     std::memcpy(buffer + length, start, kept);
     length += kept;
+    whole += span;
+    if (span > 0) last = start[span - 1];
     begin_ += span;
     if (feed) {
       ++begin_;
       break;
     }
   }
-  if (length > 0 && buffer[length - 1] == '\r') --length;
+  if (last == '\r') --whole;
+  if (length > whole) length = whole;
   buffer[length] = 0;
+  if (wholeLength) *wholeLength = whole;
   return true;
 }
 
@@ -65,4 +70,6 @@ LineReader StandardInput(0);
 
 bool StdinHasData() { return StandardInput.HasData(); }
 
-bool ReadStdinLine(char* buffer, size_t capacity) { return StandardInput.ReadLine(buffer, capacity); }
+bool ReadStdinLine(char* buffer, size_t capacity, size_t* length) {
+  return StandardInput.ReadLine(buffer, capacity, length);
+}

@@ -16,9 +16,10 @@ class LineReader {
 
   // Stores one line (at most capacity - 1 characters) and a terminating zero. The line feed
   // and a carriage return before it are dropped; characters that do not fit are discarded up
-  // to the line feed. A last line without a line feed still counts. False at end of input
-  // when no character was read.
-  bool ReadLine(char* buffer, size_t capacity);
+  // to the line feed, and *length (when given) tells the whole line's length, so that a
+  // caller can refuse a line that did not fit. A last line without a line feed still counts.
+  // False at end of input when no character was read.
+  bool ReadLine(char* buffer, size_t capacity, size_t* length = nullptr);
 
  private:
   bool Fill();
@@ -33,4 +34,4 @@ class LineReader {
 
 // The engine's standard input.
 bool StdinHasData();
-bool ReadStdinLine(char* buffer, size_t capacity);
+bool ReadStdinLine(char* buffer, size_t capacity, size_t* length = nullptr);

@@ -233,25 +233,48 @@ TEST(GuiSession, LinesThatAreNoCommandAreIgnored) {
   EXPECT_EQ(lines.back(), "readyok");
 }
 
-TEST(GuiSession, OverlongLineIsCutAndItsRestDiscarded) {
-  // The tail beyond the buffer would be a command of its own if it were not discarded.
-  std::string tail(MaxLineLength, 'x');
-  tail += "isready\n";
-  EngineRun run = RunEngine(tail + "isready\n");
+TEST(GuiSession, OverlongLineIsRefusedWhole) {
+  // Neither the head nor the tail of a line beyond the limit is a command.
+  std::string line = "isready" + std::string(MaxLineLength, 'x') + "isready";
+  EngineRun run = RunEngine(line + "\nisready\n");
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(Count(run.Lines(), "readyok"), 1u);
+  EXPECT_EQ(Count(run.Lines(), "info string line of " + std::to_string(line.size()) +
+                                   " characters ignored: longer than " + std::to_string(MaxLineLength)),
+            1u)
+      << run.output;
+}
+
+// A game near the longest the rules allow, written out move by move: the search starts
+// from the position after its last move, Black to move.
+TEST(GuiSession, LongGameIsPlayedToItsLastMove) {
+  std::string line = "position startpos moves";
+  while (line.size() < 100000) line += " g1f3 g8f6 f3g1 f6g8";
+  line += " g1f3";
+  ASSERT_LE(line.size(), size_t(MaxLineLength));
+  EngineRun run = RunEngine(line + "\ngo depth 1\nisready\n");
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.exitStatus, 0);
+  std::string best;
+  for (const std::string& l : run.Lines())
+    if (l.rfind("bestmove ", 0) == 0) best = l;
+  ASSERT_GE(best.size(), 13u) << run.output;
+  // Black's men stand on the seventh and eighth ranks.
+  EXPECT_TRUE(best[10] == '7' || best[10] == '8') << best;
 }
 
 TEST(GuiSession, LongestLineIsKeptWhole) {
   // A spin value padded with zeros: only a line kept to its last character reads 7.
   struct Case {
     size_t length;
-    const char* reply;
+    std::string reply;
   };
+  const std::string limit = std::to_string(MaxLineLength);
   const Case cases[] = {
       {size_t(MaxLineLength), "info string Optional MultiPV 7"},
-      {size_t(MaxLineLength) + 1, "info string Optional MultiPV allready 1"},
+      {size_t(MaxLineLength) + 1,
+       "info string line of " + std::to_string(MaxLineLength + 1) + " characters ignored: longer than " + limit},
   };
   for (const Case& c : cases) {
     std::string line = "setoption name MultiPV value ";

@@ -44,10 +44,14 @@ class Pipe {
   int write_ = -1;
 };
 
-std::vector<std::string> ReadAll(LineReader& reader, size_t capacity) {
+std::vector<std::string> ReadAll(LineReader& reader, size_t capacity, std::vector<size_t>* lengths = nullptr) {
   std::vector<std::string> lines;
   std::vector<char> buffer(capacity);
-  while (reader.ReadLine(buffer.data(), capacity)) lines.emplace_back(buffer.data());
+  size_t length;
+  while (reader.ReadLine(buffer.data(), capacity, &length)) {
+    lines.emplace_back(buffer.data());
+    if (lengths) lengths->push_back(length);
+  }
   return lines;
 }
 
@@ -58,23 +62,26 @@ TEST(LineReader, SplitsLinesAndDropsTheirEnds) {
     std::string input;
     size_t capacity;
     std::vector<std::string> lines;
+    std::vector<size_t> lengths;  // of the whole lines, however much was kept
   };
   const Case cases[] = {
-      {"uci\nisready\n", 64, {"uci", "isready"}},
-      {"uci\r\nisready\r\n", 64, {"uci", "isready"}},
-      {"a\rb\n\r\n\n", 64, {"a\rb", "", ""}},
-      {"last line without feed", 64, {"last line without feed"}},
-      {"0123456789\nnext\n", 8, {"0123456", "next"}},
-      {"0123456\r\n", 8, {"0123456"}},
-      {"01234567\r\n", 8, {"0123456"}},
-      {"", 64, {}},
+      {"uci\nisready\n", 64, {"uci", "isready"}, {3, 7}},
+      {"uci\r\nisready\r\n", 64, {"uci", "isready"}, {3, 7}},
+      {"a\rb\n\r\n\n", 64, {"a\rb", "", ""}, {3, 0, 0}},
+      {"last line without feed", 64, {"last line without feed"}, {22}},
+      {"0123456789\nnext\n", 8, {"0123456", "next"}, {10, 4}},
+      {"0123456\r\n", 8, {"0123456"}, {7}},
+      {"01234567\r\n", 8, {"0123456"}, {8}},
+      {"", 64, {}, {}},
   };
   for (const Case& c : cases) {
     Pipe pipe;
     pipe.Write(c.input);
     pipe.CloseWriter();
     LineReader reader(pipe.ReadEnd());
-    EXPECT_EQ(ReadAll(reader, c.capacity), c.lines) << c.input;
+    std::vector<size_t> lengths;
+    EXPECT_EQ(ReadAll(reader, c.capacity, &lengths), c.lines) << c.input;
+    EXPECT_EQ(lengths, c.lengths) << c.input;
   }
 }
 

@@ -36,7 +36,7 @@ const DamageCase Cases[] = {
     {"syzygy", "KQvK.rtbw", Damage::FilledWithOnes, QueenWin, RookWin},
     {"syzygy", "KQvKR.rtbw", Damage::HeaderFlipped, QueenRook, QueenWin},
     {"syzygy", "KBNvK.rtbw", Damage::BitsFlipped, BishopKnight, RookWin},
-    // Only the reader finds this one, and dies on it in the trial.
+    // Every header field holds; the length the header gives does not.
     {"syzygy", "KQvKR.rtbw", Damage::IndexStepZeroed, QueenRook, QueenWin},
     {"syzygy", "KQvK.rtbz", Damage::ZeroedAfterMagic, QueenWin, RookWin},
     {"syzygy", "KQvKR.rtbz", Damage::HeaderFlipped, QueenRook, RookWin},
@@ -131,9 +131,9 @@ TEST_F(DamagedTables, EachIsNamedLeftOutAndTheOthersKept) {
     if (c.damage != Damage::BitsFlipped || syzygy) {
       EXPECT_TRUE(leftOut) << "the damaged table is not named";
     }
-    // The format checks pass this one; the trial in a child must catch it.
+    // With a smaller index step the index has more entries than the file has room for.
     if (c.damage == Damage::IndexStepZeroed) {
-      EXPECT_NE(FirstLine(damaged.lines, named).find("reader dies"), std::string::npos);
+      EXPECT_NE(FirstLine(damaged.lines, named).find("shorter than its header says"), std::string::npos);
     }
     if (leftOut) {
       // Named once for each of the two loads, and its answers gone.

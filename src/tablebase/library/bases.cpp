@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tablebase/library/gaviota_reader.h"
+#include "tablebase/library/reader_faults.h"
 #include "tablebase/library/record_board.h"
 #include "tablebase/library/syzygy_reader.h"
 #include "tablebase/library/table_folder.h"
@@ -31,15 +32,33 @@ std::atomic<uint64_t> TripleProbes{0}, TripleAnswers{0}, TotalProbes{0}, TotalAn
 // Two bare kings: a draw that no table holds, answered by every set in use.
 constexpr MaterialKey BareKings = 0;
 
-bool Covers(const std::unordered_set<MaterialKey>& set, MaterialKey key) {
-  return key == BareKings || set.count(key) != 0 || set.count(Mirrored(key)) != 0;
+// A table a reader faulted on is out as if it were missing.
+bool Covers(const std::unordered_set<MaterialKey>& set, TableKind kind, MaterialKey key) {
+  return key == BareKings ||
+         ((set.count(key) != 0 || set.count(Mirrored(key)) != 0) && !FaultedOut(kind, key));
 }
 
-bool CoveredByTotalSyzygy(MaterialKey key) { return Covers(Total.wdl, key) && Covers(Total.dtz, key); }
+bool CoveredByTotalSyzygy(MaterialKey key) {
+  return Covers(Total.wdl, TableKind::WinDrawLoss, key) && Covers(Total.dtz, TableKind::DistanceToZero, key);
+}
 
 void PointSyzygyReader() {
-  SetSyzygyFolders(TripleInUse ? Triple.syzygyFolders : std::string(),
-                   TotalInUse ? Total.syzygyFolders : std::string());
+  ForgetFaults();
+  if (SetSyzygyFolders(TripleInUse ? Triple.syzygyFolders : std::string(),
+                       TotalInUse ? Total.syzygyFolders : std::string()))
+    return;
+  // A file changed between its vetting and the reader's set-up.
+  for (FolderTables* tables : {&Triple, &Total}) {
+    if (tables->syzygyFolders.empty()) continue;
+    std::printf("info string tables in %s left out: the reader faulted setting them up\n",
+                tables->syzygyFolders.c_str());
+    tables->wdl.clear();
+    tables->dtz.clear();
+    tables->syzygyFolders.clear();
+  }
+  std::fflush(stdout);
+  TripleInUse = false;
+  TotalInUse = TotalGaviota;
 }
 
 // Copies as much of the text as fits, always ending it.
@@ -111,20 +130,20 @@ bool SetTotalCache(size_t bytes) {
 
 bool HasTriple(const uint8_t* record) {
   RecordBoard board;
-  return TripleInUse && DecodeRecord(record, &board) && Covers(Triple.wdl, board.material);
+  return TripleInUse && DecodeRecord(record, &board) && Covers(Triple.wdl, TableKind::WinDrawLoss, board.material);
 }
 
 bool HasTotal(const uint8_t* record) {
   RecordBoard board;
   if (!TotalInUse || !DecodeRecord(record, &board)) return false;
-  return Covers(Total.dtm, board.material) || CoveredByTotalSyzygy(board.material);
+  return Covers(Total.dtm, TableKind::DistanceToMate, board.material) || CoveredByTotalSyzygy(board.material);
 }
 
 bool TripleScore(uint8_t* record, int32_t* result) {
   TripleProbes.fetch_add(1, std::memory_order_relaxed);
   record[YorvexNodeCount] = 0;
   RecordBoard board;
-  if (!TripleInUse || !DecodeRecord(record, &board) || !Covers(Triple.wdl, board.material)) return false;
+  if (!TripleInUse || !DecodeRecord(record, &board) || !Covers(Triple.wdl, TableKind::WinDrawLoss, board.material)) return false;
   int wdl = 0;
   if (board.material != BareKings && !SyzygyWinDrawLoss(board, &wdl)) return false;
   *result = wdl;
@@ -139,7 +158,7 @@ bool TotalScore(const uint8_t* record, uint8_t* result, bool soft) {
   int code = 2;  // bare kings
   if (board.material != BareKings) {
     // Exact distance to mate where there is a table for it.
-    if (TotalGaviota && Covers(Total.dtm, board.material)) {
+    if (TotalGaviota && Covers(Total.dtm, TableKind::DistanceToMate, board.material)) {
       if (!GaviotaTotalCode(board, soft, &code)) return false;
     } else if (CoveredByTotalSyzygy(board.material)) {
       if (!SyzygyTotalCode(board, &code)) return false;

@@ -2,10 +2,13 @@
 
 #include <gtb-probe.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "tablebase/library/own_symbol.h"
 #include "tablebase/library/quiet_stderr.h"
+#include "tablebase/library/reader_faults.h"
+#include "tablebase/library/reader_guard.h"
 #include "tablebase/library/table_folder.h"
 
 namespace yorvex {
@@ -23,6 +26,9 @@ InitFunction* ReaderInit() {
 std::mutex ReaderLock;
 const char** Paths = nullptr;
 bool Open = false;
+// The reader faulted inside a probe, where it may have held its own locks: it is
+// never called again, not even to close it.
+bool Broken = false;
 
 // The whole cache serves the distance-to-mate probes; no win/draw/loss ones are made.
 constexpr int WinDrawLossFraction = 0;
@@ -61,6 +67,7 @@ void FillSide(const RecordBoard& b, uint64_t side, int king, SideList* list) {
 
 void GaviotaOpen(const std::string& folder, size_t cacheBytes) {
   std::lock_guard<std::mutex> hold(ReaderLock);
+  if (Broken) return;
   QuietStandardError quiet;
   if (Open) {
     tbcache_done();
@@ -92,23 +99,51 @@ bool GaviotaSetCache(size_t cacheBytes) {
   return tbcache_restart(cacheBytes, WinDrawLossFraction) != 0;
 }
 
-bool GaviotaTotalCode(const RecordBoard& b, bool soft, int* code) {
+namespace {
+
+enum class Read { Answered, NotFound, Faulted };
+
+Read Probe(const RecordBoard& b, bool soft, unsigned* info, unsigned* plies) {
   SideList white, black;
   FillSide(b, b.white, b.whiteKing, &white);
   FillSide(b, b.black, b.blackKing, &black);
   const unsigned stm = b.whiteToMove ? tb_WHITE_TO_MOVE : tb_BLACK_TO_MOVE;
   const unsigned ep = b.epSquare ? b.epSquare : unsigned(tb_NOSQUARE);
-  unsigned info = tb_UNKNOWN, plies = 0;
-  int found;
-  {
-    std::lock_guard<std::mutex> hold(ReaderLock);
-    if (!Open) return false;
-    found = soft ? tb_probe_soft(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
-                                 black.pieces, &info, &plies)
-                 : tb_probe_hard(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
-                                 black.pieces, &info, &plies);
+  *info = tb_UNKNOWN;
+  *plies = 0;
+  int found = 0;
+  uintptr_t fault;
+  std::lock_guard<std::mutex> hold(ReaderLock);
+  if (!Open) return Read::NotFound;
+  const bool read = Guarded(
+      [&] {
+        found = soft ? tb_probe_soft(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
+                                     black.pieces, info, plies)
+                     : tb_probe_hard(stm, ep, tb_NOCASTLE, white.squares, black.squares, white.pieces,
+                                     black.pieces, info, plies);
+      },
+      &fault);
+  if (!read) {
+    Open = false;
+    Broken = true;
+    LeaveOutFaulted(fault, TableFileName(TableKind::DistanceToMate, b.material), false);
+    std::printf("info string Gaviota tables left out until the engine restarts: their reader faulted\n");
+    std::fflush(stdout);
+    return Read::Faulted;
   }
-  if (!found) return false;
+  return found ? Read::Answered : Read::NotFound;
+}
+
+}  // namespace
+
+bool GaviotaTotalCode(const RecordBoard& b, bool soft, int* code) {
+  unsigned info, plies;
+  const Read read = Probe(b, soft, &info, &plies);
+  // A sound table answers every legal position; one that cannot has a block its
+  // reader cannot decode.
+  if (read == Read::NotFound && !soft && !Broken)
+    LeaveOutUnreadable(TableFileName(TableKind::DistanceToMate, b.material));
+  if (read != Read::Answered) return false;
   if (info == tb_DRAW) {
     *code = 2;
     return true;
@@ -121,6 +156,19 @@ bool GaviotaTotalCode(const RecordBoard& b, bool soft, int* code) {
     const unsigned moves = (plies + 1) / 2;
     *code = 3 + int(moves < 252 ? moves : 252);
   }
+  return true;
+}
+
+bool GaviotaMateScore(const RecordBoard& b, int* score) {
+  unsigned info, plies;
+  if (Probe(b, false, &info, &plies) != Read::Answered) return false;
+  if (info == tb_DRAW) {
+    *score = 0;
+    return true;
+  }
+  if (info != tb_WMATE && info != tb_BMATE) return false;
+  const int distance = MateScoreBase - int(plies);
+  *score = (info == tb_WMATE) == b.whiteToMove ? distance : -distance;
   return true;
 }
 

@@ -17,7 +17,13 @@ void GaviotaClose();
 bool GaviotaSetCache(size_t cacheBytes);
 
 // The total-base result code: 1 win, 2 draw, 3 + n mated in n moves. A soft
-// probe answers only from the reader's cache. Serialised.
+// probe answers only from the reader's cache. Serialised. A table that fails a hard
+// probe of a legal position is damaged: it is named and left out.
 bool GaviotaTotalCode(const RecordBoard& board, bool soft, int* code);
+
+// The position's value as a mate score: 0 a draw, MateScoreBase - n a mate in n plies
+// for the side to move, its negation mated in n plies.
+constexpr int MateScoreBase = 1000;
+bool GaviotaMateScore(const RecordBoard& board, int* score);
 
 }  // namespace yorvex

@@ -56,4 +56,16 @@ bool ParseGaviotaName(std::string_view stem, MaterialKey* key) {
   return true;
 }
 
+std::string TableFileName(TableKind kind, MaterialKey key) {
+  const bool gaviota = kind == TableKind::DistanceToMate;
+  std::string name;
+  for (int side = 0; side < 2; ++side) {
+    if (side == 1 && !gaviota) name += 'v';
+    name += gaviota ? 'k' : 'K';
+    for (int piece = 0; piece < PieceKinds; ++piece)
+      name.append(size_t(key >> (4 * piece + 20 * side) & 15), (gaviota ? "qrbnp" : "QRBNP")[piece]);
+  }
+  return name + (gaviota ? ".gtb.cp4" : kind == TableKind::WinDrawLoss ? ".rtbw" : ".rtbz");
+}
+
 }  // namespace yorvex

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace yorvex {
@@ -22,9 +23,13 @@ constexpr MaterialKey Mirrored(MaterialKey key) {
 }
 int MenOf(MaterialKey key);  // kings included
 
+enum class TableKind { WinDrawLoss, DistanceToZero, DistanceToMate };
+
 // "KQRvKN" (Syzygy, stem without the extension): false when the text is not such a name.
 bool ParseSyzygyName(std::string_view stem, MaterialKey* key);
 // "kqrkn" (Gaviota, stem without the extension).
 bool ParseGaviotaName(std::string_view stem, MaterialKey* key);
+// The file name of the table of this kind for the material, as the names above read it.
+std::string TableFileName(TableKind kind, MaterialKey key);
 
 }  // namespace yorvex

@@ -8,6 +8,8 @@
 
 #include "tablebase/library/own_symbol.h"
 #include "tablebase/library/quiet_stderr.h"
+#include "tablebase/library/reader_faults.h"
+#include "tablebase/library/reader_guard.h"
 #include "tablebase/library/table_folder.h"
 
 namespace yorvex {
@@ -29,9 +31,18 @@ std::string ReaderFolders;
 // empty list, and crashes when freed and probed, so it is pointed here instead.
 constexpr const char* NoFolder = "/nonexistent-tablebase-folder";
 
+// The reader reads every table's header as it sets the folder up.
+bool GuardedInit(const std::string& folders) {
+  InitFunction* init = ReaderInit();
+  if (!init) return true;
+  const char* list = folders.empty() ? NoFolder : folders.c_str();
+  uintptr_t fault;
+  return Guarded([&] { init(list); }, &fault);
+}
+
 }  // namespace
 
-void SetSyzygyFolders(const std::string& tripleFolder, const std::string& totalFolder) {
+bool SetSyzygyFolders(const std::string& tripleFolder, const std::string& totalFolder) {
   // Each folder once, the triple bases' first.
   std::vector<std::string> listed;
   std::string folders;
@@ -43,33 +54,50 @@ void SetSyzygyFolders(const std::string& tripleFolder, const std::string& totalF
       folders += folder;
     }
   }
-  if (folders == ReaderFolders) return;
+  if (folders == ReaderFolders) return true;
   ReaderFolders = folders;
   QuietStandardError quiet;
-  if (InitFunction* init = ReaderInit()) init(folders.empty() ? NoFolder : folders.c_str());
+  if (GuardedInit(folders)) return true;
+  ForgetSyzygyFolders();
+  return false;
 }
 
-void RestartSyzygyReader(const std::string& folder) {
+bool RestartSyzygyReader(const std::string& folder) {
   ReaderFolders = folder;
-  if (InitFunction* init = ReaderInit()) init(folder.empty() ? NoFolder : folder.c_str());
+  if (GuardedInit(folder)) return true;
+  ForgetSyzygyFolders();
+  return false;
 }
 
 void ForgetSyzygyFolders() { ReaderFolders = NoFolder; }
 
 bool SyzygyWinDrawLoss(const RecordBoard& b, int* result) {
-  const unsigned wdl = tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops,
-                                    b.knights, b.pawns, 0, 0, b.epSquare, b.whiteToMove);
+  unsigned wdl = TB_RESULT_FAILED;
+  uintptr_t fault;
+  if (!Guarded([&] { wdl = tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights,
+                                        b.pawns, 0, 0, b.epSquare, b.whiteToMove); },
+               &fault)) {
+    LeaveOutFaulted(fault, TableFileName(TableKind::WinDrawLoss, b.material));
+    return false;
+  }
   if (wdl == TB_RESULT_FAILED) return false;
   *result = wdl == TB_WIN ? 1 : wdl == TB_LOSS ? -1 : 0;
   return true;
 }
 
 bool SyzygyTotalCode(const RecordBoard& b, int* code) {
-  unsigned result;
+  unsigned result = TB_RESULT_FAILED;
+  uintptr_t fault;
+  bool read;
   {
     std::lock_guard<std::mutex> hold(DistanceLock);
-    result = tb_probe_root(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights,
-                           b.pawns, 0, 0, b.epSquare, b.whiteToMove, nullptr);
+    read = Guarded([&] { result = tb_probe_root(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops,
+                                                b.knights, b.pawns, 0, 0, b.epSquare, b.whiteToMove, nullptr); },
+                   &fault);
+  }
+  if (!read) {
+    LeaveOutFaulted(fault, TableFileName(TableKind::DistanceToZero, b.material));
+    return false;
   }
   if (result == TB_RESULT_FAILED) return false;
   if (result == TB_RESULT_CHECKMATE) {

@@ -9,14 +9,17 @@
 namespace yorvex {
 
 // Points the reader at these folders (either may be empty). Only between searches.
-void SetSyzygyFolders(const std::string& tripleFolder, const std::string& totalFolder);
-// Sets the reader up afresh on the folder, even when it reads that folder already.
-void RestartSyzygyReader(const std::string& folder);
+// False when the reader faulted setting them up: then it holds no tables.
+bool SetSyzygyFolders(const std::string& tripleFolder, const std::string& totalFolder);
+// Sets the reader up afresh on the folder, even when it reads that folder already;
+// false as above.
+bool RestartSyzygyReader(const std::string& folder);
 // The next SetSyzygyFolders sets the reader up afresh: a file it found has gone.
 void ForgetSyzygyFolders();
 
 // -1, 0 or 1 for the side to move; a win or loss that the fifty-move rule turns
-// into a draw counts as a draw. False when the reader cannot tell.
+// into a draw counts as a draw. False when the reader cannot tell, or faulted (the
+// table is then left out).
 bool SyzygyWinDrawLoss(const RecordBoard& board, int* result);
 
 // The total-base result code: 1 win, 2 draw, 3 + n a loss in n moves, n counting

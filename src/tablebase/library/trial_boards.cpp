@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "tablebase/library/board_moves.h"
+
 namespace yorvex {
 
 namespace {
@@ -10,51 +12,6 @@ namespace {
 using Bits = uint64_t;
 
 constexpr Bits Bit(int square) { return Bits(1) << square; }
-
-// Squares the piece on `from` reaches, sliding in the given steps until blocked.
-Bits Reach(int from, const int (*steps)[2], int stepCount, bool slides, Bits occupied) {
-  Bits reached = 0;
-  for (int i = 0; i < stepCount; ++i) {
-    int file = from % 8 + steps[i][0], rank = from / 8 + steps[i][1];
-    while (file >= 0 && file < 8 && rank >= 0 && rank < 8) {
-      reached |= Bit(rank * 8 + file);
-      if (!slides || (occupied & Bit(rank * 8 + file))) break;
-      file += steps[i][0], rank += steps[i][1];
-    }
-  }
-  return reached;
-}
-
-constexpr int Straight[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr int Diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-constexpr int Around[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-constexpr int Jumps[8][2] = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
-
-bool Attacked(const RecordBoard& b, int square, bool byWhite) {
-  const Bits occupied = b.white | b.black;
-  const Bits side = byWhite ? b.white : b.black;
-  const Bits target = Bit(square);
-  for (Bits set = side; set; set &= set - 1) {
-    const int from = __builtin_ctzll(set);
-    Bits reach = 0;
-    if (b.pawns & Bit(from)) {
-      const int rank = from / 8 + (byWhite ? 1 : -1), file = from % 8;
-      if (rank >= 0 && rank < 8) {
-        if (file > 0) reach |= Bit(rank * 8 + file - 1);
-        if (file < 7) reach |= Bit(rank * 8 + file + 1);
-      }
-    } else if (b.knights & Bit(from)) {
-      reach = Reach(from, Jumps, 8, false, occupied);
-    } else if (b.kings & Bit(from)) {
-      reach = Reach(from, Around, 8, false, occupied);
-    } else {
-      if (b.rooks & Bit(from) || b.queens & Bit(from)) reach |= Reach(from, Straight, 4, true, occupied);
-      if (b.bishops & Bit(from) || b.queens & Bit(from)) reach |= Reach(from, Diagonal, 4, true, occupied);
-    }
-    if (reach & target) return true;
-  }
-  return false;
-}
 
 // A fixed sequence of squares, so that every run tries the same positions.
 struct SquareSource {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tablebase/library/material_key.h"
+#include "tablebase/library/syzygy_layout.h"
 #include "tablebase/library/table_folder.h"
 
 namespace yorvex {
@@ -120,20 +121,26 @@ bool SymbolsFormTree(const uint8_t* table, int symbols) {
   return true;
 }
 
-// Checks one pair header at `at` and moves past it, adding the bytes of its blocks.
-const char* PairFault(const std::vector<uint8_t>& b, size_t* at, uint64_t* blockBytes) {
+// Checks one pair header at `at`, moves past it and reads its sizes into the part.
+const char* PairFault(const std::vector<uint8_t>& b, size_t* at, SyzygyPart* part) {
   const size_t p = *at;
   if (p + 2 > b.size()) return "the header is cut short";
-  if (b[p] & SingleValue) {
+  part->pairAt = p;
+  part->flags = b[p];
+  part->single = b[p] & SingleValue;
+  if (part->single) {
     *at = p + 2;
     return nullptr;
   }
   if (p + 10 > b.size()) return "the header is cut short";
   const int blockBits = b[p + 1], indexBits = b[p + 2];
   const int maxLength = b[p + 8], minLength = b[p + 9];
-  if (blockBits > MostCodeBits || indexBits > 2 * MostCodeBits) return "a pair header has impossible sizes";
+  if (blockBits > MostCodeBits || indexBits >= 2 * MostCodeBits) return "a pair header has impossible sizes";
   if (minLength > maxLength || maxLength > MostCodeBits) return "a pair header has impossible code lengths";
-  *blockBytes += uint64_t(ReadU32(&b[p + 4])) << blockBits;
+  part->blockBits = blockBits;
+  part->indexBits = indexBits;
+  part->blocks = ReadU32(&b[p + 4]);
+  part->lengthEntries = part->blocks + b[p + 3];
   const size_t lengths = size_t(maxLength - minLength + 1);
   const size_t symbolsAt = p + 12 + 2 * lengths;
   if (symbolsAt > b.size()) return "the header is cut short";
@@ -145,7 +152,8 @@ const char* PairFault(const std::vector<uint8_t>& b, size_t* at, uint64_t* block
   return nullptr;
 }
 
-const char* SyzygyFault(const std::vector<uint8_t>& b, uint64_t size, std::string_view stem, bool wdl) {
+const char* SyzygyFault(const std::string& path, const std::vector<uint8_t>& b, uint64_t size,
+                        std::string_view stem, bool wdl) {
   if (size < SyzygyAlignment + SyzygyRemainder || size % SyzygyAlignment != SyzygyRemainder)
     return "its size is not one a table can have";
   if (std::memcmp(b.data(), wdl ? WdlMagic : DtzMagic, 4) != 0) return "no table magic";
@@ -160,7 +168,9 @@ const char* SyzygyFault(const std::vector<uint8_t>& b, uint64_t size, std::strin
   // Piece lists: one after an order byte, or one per pawn file, each after its order byte;
   // the high nibbles hold the second side's list in a split win/draw/loss table.
   const bool bothSides = wdl && (flags & SyzygySplit);
-  const int lists = pawns ? PawnFiles : 1;
+  const int lists = pawns ? PawnFiles : 1, sides = bothSides ? 2 : 1;
+  // The parts in the order of their pair headers: by pawn file, then by side.
+  std::vector<SyzygyPart> parts(size_t(lists * sides));
   size_t at = 5;
   for (int list = 0; list < lists; ++list) {
     // The order byte, and with pawns of both colours a second one.
@@ -168,16 +178,18 @@ const char* SyzygyFault(const std::vector<uint8_t>& b, uint64_t size, std::strin
     if (at + size_t(men) > b.size()) return "the header is cut short";
     if (!PiecesMatch(&b[at], men, 0, named)) return "the header's pieces are not the name's";
     if (bothSides && !PiecesMatch(&b[at], men, 4, named)) return "the header's pieces are not the name's";
+    for (int side = 0; side < sides; ++side) {
+      SyzygyPart& part = parts[size_t(list * sides + side)];
+      part.men = men;
+      part.pawnFile = list;
+      for (int i = 0; i < men; ++i) part.pieces[i] = uint8_t(b[at + size_t(i)] >> (4 * side) & 15);
+    }
     at += size_t(men);
   }
   at += at & 1;
-  const int pairs = lists * (bothSides ? 2 : 1);
-  uint64_t blockBytes = 0;
-  for (int pair = 0; pair < pairs; ++pair)
-    if (const char* fault = PairFault(b, &at, &blockBytes)) return fault;
-  // The compressed blocks lie in the file.
-  if (blockBytes > size) return "its blocks do not fit in the file";
-  return nullptr;
+  for (SyzygyPart& part : parts)
+    if (const char* fault = PairFault(b, &at, &part)) return fault;
+  return SyzygyLayoutFault(path, b, size, parts, at, wdl, pawns, whitePawns && blackPawns);
 }
 
 const char* GaviotaFault(const std::string& path, std::vector<uint8_t>& b, uint64_t size) {
@@ -206,8 +218,8 @@ const char* FormatFault(const std::string& path, const std::string& name) {
   uint64_t size = 0;
   if (!ReadStart(path, HeaderBytes, &bytes, &size)) return "cannot be read";
   if (size == 0) return "empty";
-  if (EndsWith(name, ".rtbw")) return SyzygyFault(bytes, size, name.substr(0, name.size() - 5), true);
-  if (EndsWith(name, ".rtbz")) return SyzygyFault(bytes, size, name.substr(0, name.size() - 5), false);
+  if (EndsWith(name, ".rtbw")) return SyzygyFault(path, bytes, size, name.substr(0, name.size() - 5), true);
+  if (EndsWith(name, ".rtbz")) return SyzygyFault(path, bytes, size, name.substr(0, name.size() - 5), false);
   return GaviotaFault(path, bytes, size);
 }
 

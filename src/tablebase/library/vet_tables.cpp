@@ -69,13 +69,22 @@ std::vector<std::string> SoundNames(const FolderTables& tables, const Faults& fa
 }
 
 // One table alone in a folder of its own, with the table its probes start from.
-bool TryAlone(const FolderTables& tables, const TableTrial& table, std::vector<bool>* answered) {
+bool TryAlone(const FolderTables& tables, const TableTrial& table, std::vector<TrialVerdict>* verdicts) {
   std::vector<std::string> names{table.name};
   if (table.kind == TableKind::DistanceToZero) names.push_back(PartnerName(table.name));
   LinkFolder alone;
   if (!alone.Create(tables.folder, names)) return false;
   size_t reached;
-  return TryTables(alone.Path(), {table}, 0, &reached, answered) == TrialEnd::Finished;
+  return TryTables(alone.Path(), {table}, 0, &reached, verdicts) == TrialEnd::Finished;
+}
+
+// A Syzygy probe also reads the tables its captures lead to, so its failing says
+// nothing about this file; a Gaviota probe reads this file alone.
+const char* VerdictFault(const TableTrial& table, TrialVerdict verdict) {
+  if (verdict == TrialVerdict::BreaksRules) return "its values break the rules of chess";
+  if (verdict == TrialVerdict::Silent && table.kind == TableKind::DistanceToMate)
+    return "its reader answers no probe from it";
+  return nullptr;
 }
 
 // Runs the readers over the sound tables; a table whose reader dies is added to the
@@ -86,23 +95,22 @@ void TryWithReaders(FolderTables* tables, Faults* faults, std::shared_ptr<LinkFo
   while (next < order.size()) {
     const std::string folder = *links ? (*links)->Path() : tables->folder;
     size_t reached;
-    std::vector<bool> answered;
-    const TrialEnd end = TryTables(folder, order, next, &reached, &answered);
-    // A Syzygy probe also reads the tables its captures lead to, so its failing says
-    // nothing about this file; a Gaviota probe reads this file alone.
+    std::vector<TrialVerdict> verdicts;
+    const TrialEnd end = TryTables(folder, order, next, &reached, &verdicts);
     for (size_t i = next; i < reached; ++i)
-      if (!answered[i] && order[i].kind == TableKind::DistanceToMate)
-        (*faults)[order[i].name] = "its reader answers no probe from it";
+      if (const char* why = VerdictFault(order[i], verdicts[i])) (*faults)[order[i].name] = why;
     if (end == TrialEnd::Finished) return;
     // The reader was pointed at a folder that held the damaged file.
     ForgetSyzygyFolders();
     if (end == TrialEnd::FolderDied) {
       // Which file the readers die on is unknown: each table is tried alone.
       for (size_t i = next; i < order.size(); ++i) {
-        std::vector<bool> alone;
-        if (!TryAlone(*tables, order[i], &alone)) (*faults)[order[i].name] = "its reader dies on it";
-        else if (!alone[0] && order[i].kind == TableKind::DistanceToMate)
-          (*faults)[order[i].name] = "its reader answers no probe from it";
+        std::vector<TrialVerdict> alone;
+        if (!TryAlone(*tables, order[i], &alone)) {
+          (*faults)[order[i].name] = "its reader dies on it";
+        } else if (const char* why = VerdictFault(order[i], alone[0])) {
+          (*faults)[order[i].name] = why;
+        }
       }
       return;
     }

@@ -9,8 +9,6 @@
 
 namespace yorvex {
 
-enum class TableKind { WinDrawLoss, DistanceToZero, DistanceToMate };
-
 struct TableTrial {
   std::string name;
   MaterialKey material;
@@ -23,9 +21,15 @@ enum class TrialEnd {
   FolderDied,    // the reader died setting up the folder, before any table
 };
 
+enum class TrialVerdict : char {
+  Silent,       // the reader answered no probe of the table
+  Answered,
+  BreaksRules,  // a distance-to-mate table's values disagree with the rules of chess
+};
+
 // Sets the readers up on the folder and probes tables from `first` on, a few positions
-// each; answered[i] tells whether the reader answered any probe of table i.
+// each, with what the reader says of table i in verdicts[i].
 TrialEnd TryTables(const std::string& folder, const std::vector<TableTrial>& tables, size_t first,
-                   size_t* reached, std::vector<bool>* answered);
+                   size_t* reached, std::vector<TrialVerdict>* verdicts);
 
 }  // namespace yorvex
