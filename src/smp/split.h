@@ -15,13 +15,13 @@ struct MovePicker;
 constexpr int MaxCopiesPerSplit = 8;
 
 // Searches the remaining moves of node n (taken from its picker) with the idle threads
-// and the owner; moveCount and width are the node's, as its own loop would read them for
-// the next move. True when it did; *value is then the node's result, and for a PV split
-// that raised alpha its best move is in the node's best-move slot. False when no split
-// was possible: the node goes on alone.
-// An exclusion search's split leaves out the excluded move.
+// and the owner, each copy running the node's own move loop; moveCount, width and
+// extension are the node's, as its own loop would read them for the next move. True when
+// it did; *value is then the node's result, and for a PV split that raised alpha its best
+// move is in the node's best-move slot. False when no split was possible: the node goes
+// on alone. An exclusion search's split leaves out the excluded move.
 bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int moveCount, int width,
-           int* value, uint32_t excluded = 0);
+           int* value, uint32_t excluded = 0, int extension = 0);
 
 // Searches root moves next .. count - 1 of an iteration with the idle threads and the
 // owner, each as the root loop searches a later move (game mode when game); the copies

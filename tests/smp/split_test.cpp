@@ -28,6 +28,7 @@
 #include "smp/search_threads.h"
 #include "smp/spin_lock.h"
 #include "smp/split.h"
+#include "smp/split_search.h"
 #include "smp/thread_options.h"
 #include "smp/threads.h"
 #include "smp/worker.h"
@@ -523,6 +524,55 @@ TEST_F(SplitTest, AnOwnerOutOfMovesMarksTheCopiesItWaitsFor) {
     ActiveSplits = 0;
   }
   EndThreadSearch();
+}
+
+// A copy runs the node's own loop: a late quiet move that the node would prune by its
+// move count, far below beta, is pruned in the copy by its place in the node, and searched
+// when it comes early.
+TEST_F(SplitTest, ACopyPrunesALateQuietMoveByItsPlaceInTheNode) {
+  const struct {
+    int kind;
+    int place;
+    bool searched;
+  } cases[] = {{SplitAllNode, 1, true}, {SplitAllNode, 6, false}, {SplitCutNode, 1, true}, {SplitCutNode, 6, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", place " << c.place);
+    ClearSearchTables();
+    SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+    const int depth = 12;
+    Position* n = PrepareNode(depth);
+    const Move quiet = LegalMove(n, "b8c6");  // safe, no check
+    ASSERT_NE(quiet, NoMove);
+    SplitPoint* p = &SplitPoints[5];
+    Position* copy = &ThreadRecords[0][1];
+    {
+      std::lock_guard<SpinLock> guard(SplitLock);
+      SetUpRunningSplit(p, n, depth);
+      p->kind = c.kind;
+      p->beta = n->state->eval + 600;
+      p->moveCount = c.place;
+      p->extension = 0;
+      p->excluded = 0;
+      p->list[0] = {uint32_t(quiet), uint8_t(StageQuiet), 0};
+      p->listedCount = 1;
+      p->nextListed = 0;
+      ActiveSplits = 0;
+      CopyForSplit(copy, n, p, 0);
+    }
+    copy->nodes = 0;
+    SearchSplitCopy(copy, p);
+    if (c.searched)
+      EXPECT_GT(copy->nodes, 0u) << "an early move is searched";
+    else
+      EXPECT_EQ(copy->nodes, 0u) << "a late quiet move far below beta is pruned";
+    EXPECT_FALSE(p->cutoff.load());
+    {
+      std::lock_guard<SpinLock> guard(SplitLock);
+      copy->splitBusy = 0;
+      p->inUse = 0;
+    }
+    EndThreadSearch();
+  }
 }
 
 TEST(SplitRuleTest, ACopyWhoseOwnerWaitsSplitsFromTheLowDepth) {
