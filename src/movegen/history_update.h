@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "board/move_class.h"
 #include "board/position.h"
 #include "board/types.h"
 #include "movegen/history.h"
@@ -20,14 +21,6 @@ constexpr uint16_t HistoryAfterSuccess(uint16_t h, int f) {
 // Moves the entry towards 0 by f/256 of its value.
 constexpr uint16_t HistoryAfterFailure(uint16_t h, int f) {
   return uint16_t(h - ((h * ClampHistoryFactor(f)) >> 8));
-}
-
-// Quiet: captures nothing, neither en passant nor a promotion. Castling is quiet even when
-// its destination holds the own rook. Read before the move is made (or after it is unmade).
-inline bool IsQuietMove(const Position* pos, Move m) {
-  const int kind = MoveKindOf(m);
-  if (kind == KindEnPassant || kind >= KindPromoKnight) return false;
-  return kind == KindCastle || pos->board[MoveTo(m)] == NoPiece;
 }
 
 // The history entry of a move: this thread, the piece on the origin square, the destination.

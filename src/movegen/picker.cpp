@@ -6,6 +6,7 @@
 #include "board/board_options.h"
 #include "board/castling.h"
 #include "board/child_prefetch.h"
+#include "board/move_class.h"
 #include "board/side.h"
 #include "movegen/see.h"
 #include "movegen/take_greatest.h"
@@ -127,14 +128,14 @@ bool IsPseudoLegal(const Position* pos, Move m) {
 
 namespace {
 
-// A killer is served only as the quiet move it was: to an empty square, pseudo-legal here.
+// A killer is served only as the quiet move it was: no capture, pseudo-legal here.
 // En passant and promotion words come with the captures, so they are never served here.
 template <Color Us>
 Move KillerFits(const Position* pos, const MovePicker* mp, Move killer) {
   if (killer == NoMove || SameMove(killer, mp->hashMove)) return NoMove;
   if (MoveKindOf(killer) != KindNormal && MoveKindOf(killer) != KindCastle) return NoMove;
   if (mp->servedKiller1 && SameMove(killer, mp->servedKiller1)) return NoMove;
-  if (pos->board[MoveTo(killer)] != NoPiece || !IsPseudoLegal<Us>(pos, killer)) return NoMove;
+  if (IsCapture(pos, killer) || !IsPseudoLegal<Us>(pos, killer)) return NoMove;
   return killer;
 }
 

@@ -18,13 +18,18 @@ struct Exchange {
   Bitboard excluded;   // pinned enemy pieces that may not take part
   int to;
 
-  // Removes the piece on sq and lets the sliders behind it see the square.
+  // Removes the piece on sq. A bishop, rook or queen taken off lets the sliders of its
+  // line kind behind it see the square; a pawn, knight or king uncovers nothing, so a
+  // slider behind one stays out even when another line opens later.
   __attribute__((always_inline)) void Remove(int sq, bool slider) {
+    const Bitboard before = occupied;
     occupied &= ~Bit(sq);
     attackers &= ~Bit(sq);
-    if (slider)
-      attackers |= ((BishopAttacks(to, occupied) & diagonal) | (RookAttacks(to, occupied) & straight)) & occupied &
-                   ~excluded;
+    if (!slider) return;
+    const Bitboard behind = (DiagLine[to] & Bit(sq))
+                                ? BishopAttacks(to, occupied) & ~BishopAttacks(to, before) & diagonal
+                                : RookAttacks(to, occupied) & ~RookAttacks(to, before) & straight;
+    attackers |= behind & occupied & ~excluded;
   }
 };
 

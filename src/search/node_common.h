@@ -13,6 +13,7 @@
 #include "board/eval_masks.h"
 #include "board/keys.h"
 #include "board/make.h"
+#include "board/move_class.h"
 #include "board/position.h"
 #include "board/side.h"
 #include "board/types.h"
@@ -86,7 +87,7 @@ inline int GainOf(const Position* pos, Move m) {
 // A move that exactly takes back the mover's previous move (a plain move) and captures
 // nothing. Read before the move is made.
 inline bool IsReversal(const Position* pos, Move m) {
-  if (pos->state->fifty < 2 || pos->board[MoveTo(m)] != NoPiece) return false;
+  if (pos->state->fifty < 2 || IsCapture(pos, m)) return false;
   const Move previous = pos->state[-1].move;
   return MoveKindOf(previous) == KindNormal && MoveFrom(m) == MoveTo(previous) &&
          MoveTo(m) == MoveFrom(previous);
@@ -104,8 +105,13 @@ inline bool PassedPawnArrival(const Position* pos, Move m, int minRank) {
 constexpr int FourthRank = 3;
 constexpr int SixthRank = 5;
 
-inline bool IsCapture(const Position* pos, Move m) {
-  return pos->board[MoveTo(m)] != NoPiece || MoveKindOf(m) == KindEnPassant;
+// The low-depth search tries only moves that may matter: king moves, captures (near the
+// horizon not the losing ones), discoveries, en passant, the hash move and moves that
+// lose no material. Read before the move is made.
+template <Color Us>
+inline bool LowDepthSelected(const Position* pos, Move m, int depth, bool discovery, Move hash) {
+  return pos->board[MoveFrom(m)] == Side<Us>::King || (IsCapture(pos, m) && (depth > 5 || (m & CaptureClassMask))) ||
+         discovery || MoveKindOf(m) == KindEnPassant || (hash && SameMove(m, hash)) || SeeSafe<Us>(pos, m);
 }
 
 // Stand pat and the null move's child value: eval and a small phase-dependent tempo.

@@ -204,7 +204,7 @@ int QSearchCheck(Position* pos, int beta, int qdepth) {
       ++pruned;
       continue;
     }
-    if (pos->board[MoveTo(m)] == NoPiece && !(m & PawnSpecialKindBits) && !isHash && pieces && beta > MateThreshold &&
+    if (IsQuietMove(pos, m) && !isHash && pieces && beta > MateThreshold &&
         GainOf(pos, m) + s->eval < beta + 25) {
       ++pruned;
       continue;

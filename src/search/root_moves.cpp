@@ -5,6 +5,7 @@
 
 #include "board/attack_state.h"
 #include "board/make.h"
+#include "board/move_class.h"
 #include "board/side.h"
 #include "board/upcalls.h"
 #include "eval/tablebase_hook.h"
@@ -62,10 +63,8 @@ int TablebaseFilter(Position* pos, Move* moves, int count) {
 }
 
 Move OrderingWord(const Position* pos, Move m, Move hashMove) {
-  const int to = MoveTo(m);
-  const bool enPassant = MoveKindOf(m) == KindEnPassant;
-  if (pos->board[to] != NoPiece || enPassant) {
-    const int victim = enPassant ? 1 : RootWorth[pos->board[to]];
+  if (IsCapture(pos, m)) {
+    const int victim = MoveKindOf(m) == KindEnPassant ? 1 : RootWorth[pos->board[MoveTo(m)]];
     const int mover = RootWorth[pos->board[MoveFrom(m)]];
     return m + (Move(16 * victim - mover) << HistoryScoreShift) - (Move(1) << CaptureOrderShift);
   }

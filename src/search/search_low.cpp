@@ -68,13 +68,7 @@ int SearchLow(Position* pos, int beta, int depth) {
       ++mc;
       continue;
     }
-    // Only moves that may matter are searched: king moves, captures, discoveries, the
-    // hash move and moves that lose no material.
-    const bool capture = pos->board[MoveTo(m)] != NoPiece;
-    const bool selected = pos->board[from] == S::King || (capture && (depth > 5 || (m & CaptureClassMask))) ||
-                          discovery || MoveKindOf(m) == KindEnPassant || (hash && SameMove(m, hash)) ||
-                          SeeSafe<Us>(pos, m);
-    if (!selected) {
+    if (!LowDepthSelected<Us>(pos, m, depth, discovery, hash)) {
       ++mc;
       continue;
     }

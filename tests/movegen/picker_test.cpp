@@ -288,7 +288,9 @@ TEST_F(MovePickerTest, KillersNeedAnEmptyDestination) {
   EXPECT_EQ(captureCount, 1);
 }
 
-TEST_F(MovePickerTest, RefusedChess960CastlingKillerComesWithTheQuietMoves) {
+// Castling captures nothing, though its destination holds the own rook: as a killer it
+// is served in the killer stage, once.
+TEST_F(MovePickerTest, Chess960CastlingKillerIsServedAsAKiller) {
   Chess960Setting setting(true);
   Board board("1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1");
   const Move castle = board.Parse("e1g1");
@@ -298,7 +300,7 @@ TEST_F(MovePickerTest, RefusedChess960CastlingKillerComesWithTheQuietMoves) {
   for (const Served& s : RunNormalPicker(board.get(), 0, castle, 0)) {
     if (!SameMove(s.move, castle)) continue;
     ++count;
-    EXPECT_EQ(s.stageAfter, uint32_t(StageQuiet));
+    EXPECT_EQ(s.stageAfter, uint32_t(StageKiller1));
   }
   EXPECT_EQ(count, 1);
 }
