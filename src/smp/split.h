@@ -11,8 +11,10 @@
 
 struct MovePicker;
 
-// At most this many copies of one node, the owner's own included.
-constexpr int MaxCopiesPerSplit = 8;
+// At most this many copies of one node, the owner's own included: any search thread may
+// help with any split. With fewer, the threads beyond them found little else to join at
+// 15 threads, while the splits near the root still had moves to hand out.
+constexpr int MaxCopiesPerSplit = 16;
 
 // Searches the remaining moves of node n (taken from its picker) with the idle threads
 // and the owner, each copy running the node's own move loop; moveCount, width and

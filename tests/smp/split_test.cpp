@@ -355,6 +355,34 @@ TEST_F(SplitTest, ASplitHandsWorkOnlyToThreadsTheIdleMaskNames) {
   EndThreadSearch();
 }
 
+TEST_F(SplitTest, ASplitHandsACopyToEveryIdleThreadBeyondEight) {
+  UseThreads(10);
+  ClearSearchTables();
+  SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+  const uint64_t workers = 0x3FE;  // threads 1 to 9
+  ASSERT_EQ(AwaitIdle(workers), workers) << "the workers wait for work";
+  // Too shallow for threads to join later: only the split's own hand-out gives copies.
+  const int depth = MinJoinDepth - 1;
+  Position* n = PrepareNode(depth);
+  // The owner has no free record, so only the other threads take copies.
+  for (int s = 1; s < RecordsPerThread; ++s) ThreadRecords[0][s].splitBusy = 1;
+  // A copy handed out keeps n as its parent after the split has ended.
+  for (int t = 1; t < ThreadCount; ++t)
+    for (Position& r : ThreadRecords[t]) r.parent = nullptr;
+  int value = 0;
+  ASSERT_TRUE(Split(n, picker_.get(), depth, 400, 399, SplitAllNode, 1, 1, &value));
+  int copies = 0;
+  for (int t = 1; t < ThreadCount; ++t)
+    for (const Position& r : ThreadRecords[t])
+      if (r.parent == n) {
+        ++copies;
+        break;
+      }
+  EXPECT_EQ(copies, 9) << "each of the nine idle threads got a copy";
+  EXPECT_EQ(n->childCount.load(), 0);
+  EndThreadSearch();
+}
+
 TEST_F(SplitTest, AThreadWaitingOnItsOwnSplitHelpsOnlyBelowIt) {
   const struct {
     const char* name;
