@@ -18,5 +18,5 @@ RootSplitFunction RootSplitHook = nullptr;
 void SlabCarveOnly(const SlabRegions&) {}
 void NoPeriodicCheck(Position*, int) {}
 bool NoTripleProbe(Position*, int32_t*, bool, bool) { return false; }
-bool NoSplit(Position*, MovePicker*, int, int, int, int, int, int, int*, uint32_t) { return false; }
+bool NoSplit(Position*, MovePicker*, int, int, int, int, int, int, int*, uint32_t, int) { return false; }
 bool NoRootSplit(Position*, bool, int, int, int, int, int, int, int*) { return false; }

@@ -96,14 +96,17 @@ extern void (*ThreadSearchEndHook)();
 // --- The node searches (search/search_pv.cpp, search/zero_window.cpp) -> the parallel
 // search. InstallUpcalls installs smp/split.cpp (Split). Searches the node's remaining
 // moves, taken from its picker, with the idle threads; true when it did, *value is then the
-// node's result. moveCount: the moves the node has searched so far; width: a PV node's
-// window on entry; excluded: the move an exclusion search leaves out. NoSplit:
+// node's result. moveCount: the moves the node has counted so far; width: a PV node's
+// window on entry; excluded: the move an exclusion search leaves out; extension: what
+// the node's loop still adds to a move (a cut node's singular extension of its hash move,
+// a PV node's single-reply or singular extension not yet spent). NoSplit:
 // single-threaded, every split is refused.
 using SplitFunction = bool (*)(Position* node, MovePicker* picker, int depth, int beta, int alpha,
-                               int kind, int moveCount, int width, int* value, uint32_t excluded);
+                               int kind, int moveCount, int width, int* value, uint32_t excluded,
+                               int extension);
 extern SplitFunction SplitHook;
 bool NoSplit(Position* node, MovePicker* picker, int depth, int beta, int alpha, int kind,
-             int moveCount, int width, int* value, uint32_t excluded);
+             int moveCount, int width, int* value, uint32_t excluded, int extension);
 
 // --- The root searches (search/root_search.cpp) -> the parallel search. InstallUpcalls
 // installs smp/split.cpp (SplitRoot). Searches root moves next .. count - 1 of the

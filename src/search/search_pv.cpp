@@ -1,7 +1,6 @@
 // The PV node: the full window, internal iterative deepening, the single-reply and
 // singular extensions, and zero-window searches of the later moves.
-#include "search/node_common.h"
-#include "search/pv_move.h"
+#include "search/pv_loop.h"
 
 namespace {
 
@@ -32,11 +31,75 @@ bool DeepenForHashMove(Position* pos, int alpha, int beta, int depth, bool inChe
   return !Stopped(pos);
 }
 
+// The node's own picker and what its loop has found so far; once a value is known, the
+// remaining moves may go to idle threads.
+template <Color Us>
+struct OwnPVMoves {
+  static constexpr bool Own = true;
+  MovePicker& mp;
+  const Move hash;
+  int alpha;
+  int replyExtension;
+  int best = NoValueYet;
+  Move bestMove = NoMove;
+  int mc = 0;
+  bool searchedAny = false;
+  bool splitTried = false;
+
+  SplitEnd SplitRest(Position* pos, const PVFrame& f, int* value) {
+    if (splitTried || !RuzivurMode || f.inCheck || best == NoValueYet ||
+        !DeepEnoughToSplit(f.depth, MinSplitDepth, IdleSplitDepth, MostIdlePVSplitDepth) || !SplitPossible())
+      return SplitEnd::None;
+    splitTried = !RetryRefusedSplit;
+    int v;
+    if (!SplitHook(pos, &mp, f.depth, f.beta, alpha, SplitPVNode, mc, f.width, &v, NoMove,
+                   searchedAny ? 0 : replyExtension))
+      return SplitEnd::None;
+    if (Stopped(pos)) {
+      *value = 0;
+      return SplitEnd::Return;
+    }
+    if (v > alpha || !bestMove) {
+      *value = v;
+      return SplitEnd::Return;
+    }
+    best = v;
+    return SplitEnd::Finish;
+  }
+  Move Next(Position* pos) { return NextMove<Us>(pos, &mp); }
+  uint32_t Stage() const { return mp.stage; }
+  int Count() const { return mc; }
+  bool IsHash(Move m) const { return hash && SameMove(m, hash); }
+  int Alpha() const { return alpha; }
+  void Reversal() {
+    best = std::max(best, 0);
+    ++mc;
+  }
+  int Extension(bool isHash) const { return isHash || !searchedAny ? replyExtension : 0; }
+  void Searched(bool isHash) {
+    ++mc;
+    searchedAny = true;
+    if (!isHash) replyExtension = 0;
+  }
+  bool Improve(Position* pos, const PVFrame& f, Move m, int v, bool quiet) {
+    if (v <= best) return false;
+    best = v;
+    if (v <= alpha) return false;
+    StoreLower(f.key, m, f.depth, v, TTLowerPV, pos->state->age);
+    bestMove = m;
+    if (v >= f.beta) {
+      if (quiet) RecordSuccess(pos, m, f.depth);
+      return true;
+    }
+    alpha = v;
+    return false;
+  }
+};
+
 }  // namespace
 
 template <Color Us>
 int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
-  constexpr Color Them = ~Us;
   if (beta < -MateValue) return -MateValue;
   if (alpha > MateValue) return MateValue;
   if (depth <= 1) return inCheck ? QSearchPVCheck<Us>(pos, alpha, beta, 1) : QSearchPV<Us>(pos, alpha, beta, 1);
@@ -86,87 +149,11 @@ int SearchPV(Position* pos, int alpha, int beta, int depth, bool inCheck) {
     }
   }
 
-  const int eval = s->eval;
-  const int width = beta - alpha;
-  int best = NoValueYet;
-  Move bestMove = NoMove;
-  int mc = 0;
-  bool searchedAny = false;
-  bool splitTried = false;
-
-  for (;;) {
-    // Split: once a value is known, the remaining moves go to idle threads.
-    if (!splitTried && RuzivurMode && !inCheck && best != NoValueYet &&
-        DeepEnoughToSplit(depth, MinSplitDepth, IdleSplitDepth, MostIdlePVSplitDepth) && SplitPossible()) {
-      splitTried = !RetryRefusedSplit;
-      int v;
-      if (SplitHook(pos, &mp, depth, beta, alpha, SplitPVNode, mc, width, &v, NoMove)) {
-        if (Stopped(pos)) return 0;
-        if (v > alpha || !bestMove) return v;
-        best = v;
-        break;
-      }
-    }
-    const Move m = NextMove<Us>(pos, &mp);
-    if (!m) break;
-    // A move back to a position of the game scores a draw.
-    if (alpha > 0 && IsReversal(pos, m)) {
-      best = std::max(best, 0);
-      ++mc;
-      continue;
-    }
-    const bool isHash = hash && SameMove(m, hash);
-    const bool quiet = IsQuietMove(pos, m);
-    const bool capture = IsCapture(pos, m);
-    const bool safe = PVMoveSafe<Us>(pos, m, isHash, capture);
-
-    MakeColor<Us>(pos, m);
-    Evaluate(pos, -NoLazyBound, NoLazyBound, m, depth);
-    if (LeftKingInCheck<Us>(pos)) {
-      UnmakeColor<Us>(pos, m);
-      continue;
-    }
-    // Extension and reduction of this move; the hash move and the first move also take
-    // the single-reply or singular extension.
-    const PlyState* c = pos->state;
-    const bool check = GivesCheck<Us>(pos);
-    int e = PVMoveExtension<Us>(pos, m, safe, capture, inCheck, check);
-    const int r = PVMoveReduction(e, mc, mp.stage, width, depth);
-    if (isHash || !searchedAny) e = std::max(e, replyExtension);
-    const int d = depth + e - r - 2;
-
-    // The hash move gets the full window; the others a zero window first, and the full
-    // window at full depth when they beat alpha.
-    int v;
-    if (c->evalExact) {
-      v = -c->eval;
-    } else if (isHash || d <= 1) {
-      v = -SearchPV<Them>(pos, -beta, -alpha, d, check);
-    } else {
-      v = -SearchAsCut<Them>(pos, -alpha, d, check);
-      if (v > alpha) v = -SearchPV<Them>(pos, -beta, -alpha, depth + e - 2, check);
-    }
-    UnmakeColor<Us>(pos, m);
-    if (Stopped(pos)) return 0;
-    ++mc;
-    searchedAny = true;
-    if (!isHash) replyExtension = 0;
-
-    // A new best move raises alpha and goes to the table; beta cuts off.
-    if (v <= alpha && quiet && eval > alpha - 50) HistoryFailure(pos, m, depth);
-    if (v > best) {
-      best = v;
-      if (v > alpha) {
-        StoreLower(s->key, m, depth, v, TTLowerPV, s->age);
-        bestMove = m;
-        if (v >= beta) {
-          if (quiet) RecordSuccess(pos, m, depth);
-          return v;
-        }
-        alpha = v;
-      }
-    }
-  }
+  const PVFrame frame{beta, depth, s->eval, beta - alpha, inCheck, s->key};
+  OwnPVMoves<Us> moves{mp, hash, alpha, replyExtension};
+  if (PVMoves<Us>(pos, frame, moves, &value)) return value;
+  const int best = moves.best;
+  const Move bestMove = moves.bestMove;
 
   // No legal move: mate or stalemate.
   SetBestMoveSlot(pos, bestMove);

@@ -3,14 +3,46 @@
 // search of the singular-extension test. The exclusion search reads and writes the table
 // under a key of its own, never reports a stalemate, and verifies its null move with
 // itself; its splits leave the excluded move out too.
-#include "search/node_common.h"
+#include "search/zero_window_loop.h"
 
 namespace {
 
-enum class ZeroNode { Cut, All, Exclude };
-
 template <ZeroNode K>
 constexpr ProbeRules ZeroProbeRules = K == ZeroNode::Cut ? CutProbe : K == ZeroNode::All ? AllProbe : ExcludeProbe;
+
+// The node's own picker; past the first move the rest may go to idle threads.
+template <Color Us, ZeroNode K>
+struct OwnZeroWindowMoves {
+  static constexpr bool Own = true;
+  static constexpr bool Cut = K == ZeroNode::Cut;
+  MovePicker& mp;
+  int& mc;
+  const Move hash;
+  bool splitTried = false;
+
+  bool SplitRest(Position* pos, const ZeroWindowFrame& f, int* value) {
+    constexpr int low = Cut ? IdleCutSplitDepth : IdleSplitDepth;
+    if (splitTried || !RuzivurMode || mc == 0 ||
+        !DeepEnoughToSplit(f.depth, NormalSplitDepth(pos, Cut ? MinCutSplitDepth : MinSplitDepth, low), low) ||
+        mp.stage < StageGenCaptures || mp.stage > StageQuiet || !SplitPossible())
+      return false;
+    splitTried = !RetryRefusedSplit;
+    constexpr int kind = Cut ? SplitCutNode : K == ZeroNode::Exclude ? SplitExcludeNode : SplitAllNode;
+    return SplitHook(pos, &mp, f.depth, f.beta, f.beta, kind, mc, 1, value, f.excluded, f.singular);
+  }
+  Move Next(Position* pos) { return NextMove<Us>(pos, &mp); }
+  uint32_t Stage() const { return mp.stage; }
+  int Count() const { return mc; }
+  bool IsHash(Move m) const { return hash && SameMove(m, hash); }
+  void Counted() { ++mc; }
+  void FailHigh(Position* pos, const ZeroWindowFrame& f, Move m, int v, bool quiet) {
+    if (quiet) RecordSuccess(pos, m, f.depth);
+    if constexpr (K == ZeroNode::All)
+      StoreLowerAll(f.key, m, f.depth, v, pos->state->age);
+    else
+      StoreLower(f.key, m, f.depth, v, 0, pos->state->age);
+  }
+};
 
 template <Color Us, ZeroNode K>
 int ZeroWindowNode(Position* pos, int beta, int depth, Move excluded) {
@@ -76,126 +108,9 @@ int ZeroWindowNode(Position* pos, int beta, int depth, Move excluded) {
     StartNormalPicker(&mp, hash);
   }
 
-  // Pruning margins; shifted only at the depths that use them.
-  const int shallow = depth < 20 ? std::max(depth - 6, 0) : 0;
-  const int gainMargin = depth < 20 ? (Cut ? 1 : Exclude ? 6 : 5) << shallow : 0;
-  const int gainConstant = Exclude ? 30 : 35;
-  const int margin2 = depth < 20 ? 2 << shallow : 0;
-  const Bitboard discoverers = S::EnemyKingBlockers(s);
-  // A recapture on the square of the opponent's last capture.
-  const int recaptureSquare = Cut && s->captured != NoPiece ? MoveTo(s->move) : -1;
-  bool splitTried = false;
-  constexpr int lowSplitDepth = Cut ? IdleCutSplitDepth : IdleSplitDepth;
-
-  for (;;) {
-    // Split: deep enough, past the first move, hand the rest to idle threads.
-    if (!splitTried && RuzivurMode && mc > 0 &&
-        DeepEnoughToSplit(depth, NormalSplitDepth(pos, Cut ? MinCutSplitDepth : MinSplitDepth, lowSplitDepth),
-                          lowSplitDepth) &&
-        mp.stage >= StageGenCaptures && mp.stage <= StageQuiet && SplitPossible()) {
-      splitTried = !RetryRefusedSplit;
-      constexpr int kind = Cut ? SplitCutNode : Exclude ? SplitExcludeNode : SplitAllNode;
-      int v;
-      if (SplitHook(pos, &mp, depth, beta, beta, kind, mc, 1, &v, excluded)) return v;
-    }
-    const Move m = NextMove<Us>(pos, &mp);
-    if (!m) break;
-    if (Exclude && SameMove(m, excluded)) continue;
-    // A move back to a position of the game scores a draw, below a positive beta.
-    if (beta > 0 && IsReversal(pos, m)) {
-      ++mc;
-      continue;
-    }
-    // Late quiet moves whose gain cannot reach beta are pruned; in the all nodes also the
-    // quiet moves that lose material while the node is well below beta.
-    const int from = MoveFrom(m);
-    const bool discovery = discoverers & Bit(from);
-    if (depth < 20 && mp.stage == StageQuiet && !discovery) {
-      if (mc > 5 && !(m & UnprunableBits) && eval + gainMargin + GainOf(pos, m) < beta + 2 * mc + gainConstant) {
-        ++mc;
-        continue;
-      }
-      if (!Cut && eval + margin2 < beta + 125 && pos->board[from] != S::King && !(m & DirectCheckBit) &&
-          !SeeSafe<Us>(pos, m)) {
-        ++mc;
-        continue;
-      }
-    }
-    const bool quiet = IsQuietMove(pos, m);
-    const bool isHash = Cut && hash && SameMove(m, hash);
-
-    MakeColor<Us>(pos, m);
-    Evaluate(pos, beta - WideLazyMargin, beta + WideLazyMargin, m, depth);
-    if (LeftKingInCheck<Us>(pos)) {
-      UnmakeColor<Us>(pos, m);
-      continue;
-    }
-    // Extensions of the cut node: a passed pawn's advance, the hash move's recapture and
-    // its singular extension.
-    int e = 0;
-    if constexpr (Cut) {
-      e = PassedPawnArrival<Us>(pos, m, isHash ? FourthRank : SixthRank) ? 1 : 0;
-      if (isHash) {
-        if (MoveTo(m) == recaptureSquare) ++e;
-        e = std::max(e, singular);
-      }
-    }
-    const PlyState* c = pos->state;
-    int v;
-    if (c->evalExact) {
-      v = -c->eval;
-    } else if (GivesCheck<Us>(pos)) {
-      // A check is searched by the in-check node, extended by at least a ply from a cut node.
-      if constexpr (Cut)
-        v = -SearchAllCheck<Them>(pos, 1 - beta, depth + std::max(e, 1) - 2);
-      else
-        v = -SearchCutCheck<Them>(pos, 1 - beta, depth - 1);
-    } else {
-      // Futility: a late move whose position stays far below beta is not searched.
-      bool futile;
-      if constexpr (Cut)
-        futile = mc > 2 && depth < 20 && mp.stage == StageQuiet && e == 0;
-      else if constexpr (Exclude)
-        futile = mc > 5 && depth < 20 && c->captured == NoPiece && MoveKindOf(m) != KindEnPassant;
-      else
-        futile = mc > 5 && depth < 20 && mp.stage == StageQuiet;
-      if (futile && margin2 - c->eval < beta + mc - 15) {
-        UnmakeColor<Us>(pos, m);
-        ++mc;
-        continue;
-      }
-      // Late-move reduction of quiet moves, searched again in full when they fail high.
-      if constexpr (!Cut) e = PassedPawnArrival<Us>(pos, m, SixthRank) ? 1 : 0;
-      bool full = true;
-      if constexpr (Cut) {
-        if (mp.stage == StageQuiet && e == 0) {
-          v = -SearchAsAll<Them>(pos, 1 - beta, depth - 6 - FloorLog2(mc + 4), false);
-          full = v >= beta;
-        }
-        if (full) v = -SearchAsAll<Them>(pos, 1 - beta, depth + e - 2, false);
-      } else {
-        if (mp.stage == StageQuiet && mc >= 3) {
-          v = -SearchAsCut<Them>(pos, 1 - beta, depth + e - 2 - FloorLog2(mc + 1), false);
-          full = v >= beta;
-        }
-        if (full) v = -SearchAsCut<Them>(pos, 1 - beta, depth + e - 2, false);
-      }
-    }
-    UnmakeColor<Us>(pos, m);
-    if (Stopped(pos)) return 0;
-    ++mc;
-
-    // Fail high: the move is remembered in the history, the killers and the table.
-    if (v >= beta) {
-      if (quiet) RecordSuccess(pos, m, depth);
-      if constexpr (K == ZeroNode::All)
-        StoreLowerAll(key, m, depth, v, s->age);
-      else
-        StoreLower(key, m, depth, v, 0, s->age);
-      return v;
-    }
-    if (quiet && eval > beta - 50) HistoryFailure(pos, m, depth);
-  }
+  const ZeroWindowFrame frame = MakeZeroWindowFrame<Us, K>(pos, beta, depth, key, excluded, singular);
+  OwnZeroWindowMoves<Us, K> moves{mp, mc, hash};
+  if (ZeroWindowMoves<Us, K>(pos, frame, moves, &value)) return value;
 
   if (!Exclude && mc == 0 && normalMode) return 0;  // no legal move, not in check
   if constexpr (Cut)

@@ -171,7 +171,7 @@ bool SplitNode(Position* n, Fill fill, int* value) {
 }  // namespace
 
 bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int moveCount, int width,
-           int* value, uint32_t excluded) {
+           int* value, uint32_t excluded, int extension) {
   return SplitNode(
       n,
       [&](SplitPoint* p) {
@@ -183,6 +183,7 @@ bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int 
         p->moveCount = moveCount;
         p->width = width;
         p->excluded = int32_t(excluded);
+        p->extension = extension;
         p->picker = picker;
         p->listed = 0;
         p->listedCount = 0;

@@ -11,17 +11,19 @@
 
 struct MovePicker;
 
-// At most this many copies of one node, the owner's own included.
-constexpr int MaxCopiesPerSplit = 8;
+// At most this many copies of one node, the owner's own included: any search thread may
+// help with any split. With fewer, the threads beyond them found little else to join at
+// 15 threads, while the splits near the root still had moves to hand out.
+constexpr int MaxCopiesPerSplit = 16;
 
 // Searches the remaining moves of node n (taken from its picker) with the idle threads
-// and the owner; moveCount and width are the node's, as its own loop would read them for
-// the next move. True when it did; *value is then the node's result, and for a PV split
-// that raised alpha its best move is in the node's best-move slot. False when no split
-// was possible: the node goes on alone.
-// An exclusion search's split leaves out the excluded move.
+// and the owner, each copy running the node's own move loop; moveCount, width and
+// extension are the node's, as its own loop would read them for the next move. True when
+// it did; *value is then the node's result, and for a PV split that raised alpha its best
+// move is in the node's best-move slot. False when no split was possible: the node goes
+// on alone. An exclusion search's split leaves out the excluded move.
 bool Split(Position* n, MovePicker* picker, int depth, int beta, int alpha, int kind, int moveCount, int width,
-           int* value, uint32_t excluded = 0);
+           int* value, uint32_t excluded = 0, int extension = 0);
 
 // Searches root moves next .. count - 1 of an iteration with the idle threads and the
 // owner, each as the root loop searches a later move (game mode when game); the copies

@@ -18,7 +18,6 @@ struct ListedMove {
   uint32_t move;
   uint8_t stage;
   uint8_t isHash;
-  uint16_t quietIndex;  // the picker's place in its list after it returned the move
 };
 
 // The picker serves each generated move once: at most a full capture and a full quiet list.
@@ -42,6 +41,7 @@ struct SplitPoint {
   int32_t moveTotal;     // root kind: the iteration's root moves
   int32_t initialAlpha;  // root kind: the iteration's alpha
   int32_t excluded;      // exclusion kind: the move left out
+  int32_t extension;     // what the node's loop still adds: cut, the hash move's; PV, the next move's
   MovePicker* picker;  // the owner's, called only under lock
   Position* node;      // the owner's record of the node, left as it is while the split runs
   Relaxed<int32_t> joinDepth;  // depth, for idle threads choosing a split to join

@@ -12,17 +12,6 @@
 
 namespace {
 
-void SearchSplitCopy(Position* r, SplitPoint* p) {
-  const bool white = r->whiteToMove;
-  switch (p->kind) {
-    case SplitPVNode: white ? SplitSearchPV<White>(r, p) : SplitSearchPV<Black>(r, p); break;
-    case SplitAllNode:
-    case SplitExcludeNode: white ? SplitSearchAll<White>(r, p) : SplitSearchAll<Black>(r, p); break;
-    case SplitRootNode: white ? SplitSearchRoot<White>(r, p) : SplitSearchRoot<Black>(r, p); break;
-    default: white ? SplitSearchCut<White>(r, p) : SplitSearchCut<Black>(r, p); break;
-  }
-}
-
 // The last worker of a split without a cut-off records the node's result; the root's
 // comes at the end of its iteration.
 void StoreSplitResult(Position* r, const SplitPoint* p) {

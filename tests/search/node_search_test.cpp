@@ -321,7 +321,7 @@ TEST_F(NodeSearchTest, StopReturnsZeroAndStoresNothing) {
 TEST_F(NodeSearchTest, SplitOfferedOnlyWithIdleThreads) {
   static int offers;
   offers = 0;
-  SplitHook = [](Position*, MovePicker*, int, int, int, int, int, int, int*, uint32_t) {
+  SplitHook = [](Position*, MovePicker*, int, int, int, int, int, int, int*, uint32_t, int) {
     ++offers;
     return false;
   };
@@ -347,7 +347,7 @@ TEST_F(NodeSearchTest, SplitOfferedOnlyWithIdleThreads) {
 // still while nearly all wait; with one fewer waiting, only from the depths before.
 TEST_F(NodeSearchTest, SplitsComeFromLowerDepthsWhileManyThreadsWait) {
   static int shallowestOffer;
-  SplitHook = [](Position*, MovePicker*, int depth, int, int, int, int, int, int*, uint32_t) {
+  SplitHook = [](Position*, MovePicker*, int depth, int, int, int, int, int, int*, uint32_t, int) {
     shallowestOffer = std::min(shallowestOffer, depth);
     return false;
   };

@@ -28,6 +28,7 @@
 #include "smp/search_threads.h"
 #include "smp/spin_lock.h"
 #include "smp/split.h"
+#include "smp/split_search.h"
 #include "smp/thread_options.h"
 #include "smp/threads.h"
 #include "smp/worker.h"
@@ -354,6 +355,34 @@ TEST_F(SplitTest, ASplitHandsWorkOnlyToThreadsTheIdleMaskNames) {
   EndThreadSearch();
 }
 
+TEST_F(SplitTest, ASplitHandsACopyToEveryIdleThreadBeyondEight) {
+  UseThreads(10);
+  ClearSearchTables();
+  SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+  const uint64_t workers = 0x3FE;  // threads 1 to 9
+  ASSERT_EQ(AwaitIdle(workers), workers) << "the workers wait for work";
+  // Too shallow for threads to join later: only the split's own hand-out gives copies.
+  const int depth = MinJoinDepth - 1;
+  Position* n = PrepareNode(depth);
+  // The owner has no free record, so only the other threads take copies.
+  for (int s = 1; s < RecordsPerThread; ++s) ThreadRecords[0][s].splitBusy = 1;
+  // A copy handed out keeps n as its parent after the split has ended.
+  for (int t = 1; t < ThreadCount; ++t)
+    for (Position& r : ThreadRecords[t]) r.parent = nullptr;
+  int value = 0;
+  ASSERT_TRUE(Split(n, picker_.get(), depth, 400, 399, SplitAllNode, 1, 1, &value));
+  int copies = 0;
+  for (int t = 1; t < ThreadCount; ++t)
+    for (const Position& r : ThreadRecords[t])
+      if (r.parent == n) {
+        ++copies;
+        break;
+      }
+  EXPECT_EQ(copies, 9) << "each of the nine idle threads got a copy";
+  EXPECT_EQ(n->childCount.load(), 0);
+  EndThreadSearch();
+}
+
 TEST_F(SplitTest, AThreadWaitingOnItsOwnSplitHelpsOnlyBelowIt) {
   const struct {
     const char* name;
@@ -523,6 +552,55 @@ TEST_F(SplitTest, AnOwnerOutOfMovesMarksTheCopiesItWaitsFor) {
     ActiveSplits = 0;
   }
   EndThreadSearch();
+}
+
+// A copy runs the node's own loop: a late quiet move that the node would prune by its
+// move count, far below beta, is pruned in the copy by its place in the node, and searched
+// when it comes early.
+TEST_F(SplitTest, ACopyPrunesALateQuietMoveByItsPlaceInTheNode) {
+  const struct {
+    int kind;
+    int place;
+    bool searched;
+  } cases[] = {{SplitAllNode, 1, true}, {SplitAllNode, 6, false}, {SplitCutNode, 1, true}, {SplitCutNode, 6, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", place " << c.place);
+    ClearSearchTables();
+    SetUpRoot(StartFenText, {"e2e4", "e7e5", "g1f3"});
+    const int depth = 12;
+    Position* n = PrepareNode(depth);
+    const Move quiet = LegalMove(n, "b8c6");  // safe, no check
+    ASSERT_NE(quiet, NoMove);
+    SplitPoint* p = &SplitPoints[5];
+    Position* copy = &ThreadRecords[0][1];
+    {
+      std::lock_guard<SpinLock> guard(SplitLock);
+      SetUpRunningSplit(p, n, depth);
+      p->kind = c.kind;
+      p->beta = n->state->eval + 600;
+      p->moveCount = c.place;
+      p->extension = 0;
+      p->excluded = 0;
+      p->list[0] = {uint32_t(quiet), uint8_t(StageQuiet), 0};
+      p->listedCount = 1;
+      p->nextListed = 0;
+      ActiveSplits = 0;
+      CopyForSplit(copy, n, p, 0);
+    }
+    copy->nodes = 0;
+    SearchSplitCopy(copy, p);
+    if (c.searched)
+      EXPECT_GT(copy->nodes, 0u) << "an early move is searched";
+    else
+      EXPECT_EQ(copy->nodes, 0u) << "a late quiet move far below beta is pruned";
+    EXPECT_FALSE(p->cutoff.load());
+    {
+      std::lock_guard<SpinLock> guard(SplitLock);
+      copy->splitBusy = 0;
+      p->inUse = 0;
+    }
+    EndThreadSearch();
+  }
 }
 
 TEST(SplitRuleTest, ACopyWhoseOwnerWaitsSplitsFromTheLowDepth) {
