@@ -2,6 +2,9 @@
 JOBS ?= $(shell nproc)
 BUILD_DEPS = g++ cmake make libgtest-dev
 TEST_DEPS = $(BUILD_DEPS) python3 gaviotatb libgaviotatb-dev libfathom-dev fathom stockfish afl++
+# The Windows build: MinGW-w64 with POSIX threads, Wine to run its tests, and the tools
+# that unpack Debian's source packages of the two table readers.
+WINDOWS_DEPS = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev
 # The fuzzer: how long, and how many fuzzing processes (each waits on the engine's
 # thread start-up much of the time, so they share cores well).
 FUZZ_SECONDS ?= 60
@@ -10,6 +13,7 @@ FUZZ_JOBS ?= 3
 PREFIX ?= /usr/local
 
 .PHONY: all deps test-deps release asan debug tsan run test test-release test-asan test-tsan install fuzz clean
+.PHONY: windows windows-deps test-windows
 
 all: release
 
@@ -18,6 +22,9 @@ deps:
 
 test-deps:
 	@tools/install-deps $(TEST_DEPS)
+
+windows-deps:
+	@tools/install-deps $(WINDOWS_DEPS)
 
 # The Release build is optimised with a profile of the engine's own search: an
 # instrumented build searches the benchmark positions, then the build proper reads the
@@ -91,6 +98,17 @@ fuzz: test-deps
 	CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNWICK_FUZZ=ON $(FUZZ_FLAGS) >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target tarnwick_fuzz YorvexBaseLib
 	tools/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Windows: tarnwick.exe and YorvexBaseLib.dll in build/windows, cross-compiled with
+# MinGW-w64; the library's readers are built from Debian's source packages of fathom and
+# gaviotatb, unpacked beside the build.
+WINDOWS_DIR = build/windows
+WINDOWS_READERS = build/windows-sources
+windows: windows-deps
+	tools/fetch-sources $(WINDOWS_READERS) fathom gaviotatb
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DTARNWICK_READER_SOURCES=$(CURDIR)/$(WINDOWS_READERS) >/dev/null
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target tarnwick
 
 clean:
 	rm -rf build
