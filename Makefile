@@ -61,8 +61,8 @@ tsan: deps
 run: release
 	@./build/release/tarnwick
 
-test: test-deps
-	$(MAKE) test-release test-asan test-tsan fuzz
+test: test-deps windows-deps
+	$(MAKE) test-release test-asan test-tsan fuzz $(WINDOWS_TEST)
 
 test-release: release
 	cd build/release && ctest --output-on-failure -j $(JOBS)
@@ -109,6 +109,17 @@ windows: windows-deps
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DTARNWICK_READER_SOURCES=$(CURDIR)/$(WINDOWS_READERS) >/dev/null
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target tarnwick
+
+# The test suite cross-built for Windows and run under Wine, each test in a process of its
+# own as on Linux, in a Wine folder of the build's own. make test runs it when the cross
+# compiler and Wine are there.
+WINDOWS_TEST = $(if $(and $(shell command -v x86_64-w64-mingw32-g++-posix),$(shell command -v wine)),test-windows)
+test-windows: export WINEPREFIX := $(CURDIR)/build/wine
+test-windows: export WINEDEBUG := -all
+test-windows: export WINEDLLOVERRIDES := mscoree,mshtml=
+test-windows: windows
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target tarnwick_tests
+	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 clean:
 	rm -rf build
