@@ -1,13 +1,13 @@
 // The links are hard links (a symbolic link needs a privilege a user seldom has), in the
 // user's temporary folder; where that is on another volume than the tables, no folder
 // can be made.
-#include "tablebase/library/link_folder.h"
+#include "tablebase/library/link_folder_system.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace yorvex {
 
@@ -62,39 +62,26 @@ void RemoveOrphans(const std::string& root) {
 
 }  // namespace
 
-LinkFolder::~LinkFolder() {
-  if (path_.empty() || owner_ != pid_t(GetCurrentProcessId())) return;
-  for (const std::string& name : names_) DeleteFileA((path_ + "\\" + name).c_str());
-  RemoveDirectoryA(path_.c_str());
-}
-
-bool LinkFolder::Create(const std::string& source, const std::vector<std::string>& names) {
+std::string MakeLinkFolder() {
   const std::string root = TemporaryRoot();
   RemoveOrphans(root);
-  owner_ = pid_t(GetCurrentProcessId());
-  const std::string stem = root + "\\" + Prefix + std::to_string(owner_) + "-";
+  const std::string stem = root + "\\" + Prefix + std::to_string(GetCurrentProcessId()) + "-";
   for (unsigned attempt = GetTickCount(), tries = 0; tries < 100; ++attempt, ++tries) {
     const std::string candidate = stem + std::to_string(attempt % 1000000);
-    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
-      path_ = candidate;
-      break;
-    }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    if (CreateDirectoryA(candidate.c_str(), nullptr)) return candidate;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  if (path_.empty()) return false;
-  for (const std::string& name : names) {
-    if (!CreateHardLinkA((path_ + "\\" + name).c_str(), (source + "\\" + name).c_str(), nullptr)) return false;
-    names_.push_back(name);
-  }
-  created_ = true;
-  return true;
+  return std::string();
 }
 
-void LinkFolder::Drop(const std::string& name) {
-  auto found = std::find(names_.begin(), names_.end(), name);
-  if (found == names_.end()) return;
-  DeleteFileA((path_ + "\\" + name).c_str());
-  names_.erase(found);
+pid_t OwnProcess() { return pid_t(GetCurrentProcessId()); }
+
+bool LinkFile(const std::string& file, const std::string& link) {
+  return CreateHardLinkA(link.c_str(), file.c_str(), nullptr) != 0;
 }
+
+void RemoveLink(const std::string& link) { DeleteFileA(link.c_str()); }
+
+void RemoveEmptyFolder(const std::string& folder) { RemoveDirectoryA(folder.c_str()); }
 
 }  // namespace yorvex
