@@ -2,37 +2,19 @@
 // again changes nothing.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
 class AutoResetEvent {
  public:
-  void Set() {
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      signalled_ = true;
-    }
-    wake_.notify_one();
-  }
+  AutoResetEvent();
+  ~AutoResetEvent();
+  AutoResetEvent(const AutoResetEvent&) = delete;
+  AutoResetEvent& operator=(const AutoResetEvent&) = delete;
 
-  void Wait() {
-    std::unique_lock<std::mutex> guard(mutex_);
-    wake_.wait(guard, [this] { return signalled_; });
-    signalled_ = false;
-  }
-
+  void Set();
+  void Wait();
   // False when the time ran out first.
-  bool WaitFor(int milliseconds) {
-    std::unique_lock<std::mutex> guard(mutex_);
-    if (!wake_.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return signalled_; }))
-      return false;
-    signalled_ = false;
-    return true;
-  }
+  bool WaitFor(int milliseconds);
 
  private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool signalled_ = false;
+  struct State;  // the system's own event, or a lock, a condition and a flag
+  State* state_;
 };
