@@ -2,19 +2,37 @@
 // again changes nothing.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 class AutoResetEvent {
  public:
-  AutoResetEvent();
-  ~AutoResetEvent();
-  AutoResetEvent(const AutoResetEvent&) = delete;
-  AutoResetEvent& operator=(const AutoResetEvent&) = delete;
+  void Set() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      signalled_ = true;
+    }
+    wake_.notify_one();
+  }
 
-  void Set();
-  void Wait();
+  void Wait() {
+    std::unique_lock<std::mutex> guard(mutex_);
+    wake_.wait(guard, [this] { return signalled_; });
+    signalled_ = false;
+  }
+
   // False when the time ran out first.
-  bool WaitFor(int milliseconds);
+  bool WaitFor(int milliseconds) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    if (!wake_.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return signalled_; }))
+      return false;
+    signalled_ = false;
+    return true;
+  }
 
  private:
-  struct State;  // the system's own event, or a lock, a condition and a flag
-  State* state_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool signalled_ = false;
 };
