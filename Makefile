@@ -15,6 +15,9 @@ COMPILER_DEPS = $(if $(CLANG),clang,g++)
 
 BUILD_DEPS = $(COMPILER_DEPS) cmake make libgtest-dev libgaviotatb-dev libfathom-dev
 TEST_DEPS = $(BUILD_DEPS) g++ clang python3 gaviotatb fathom stockfish afl++
+# The Windows build: MinGW-w64 with POSIX threads, Wine to run its tests, and the tools
+# that unpack Debian's source packages of the two table readers.
+WINDOWS_DEPS = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev
 # The fuzzer: how long, and how many fuzzing processes (each waits on the engine's
 # thread start-up much of the time, so they share cores well).
 FUZZ_SECONDS ?= 60
@@ -23,6 +26,7 @@ FUZZ_JOBS ?= 3
 PREFIX ?= /usr/local
 
 .PHONY: all deps test-deps release asan debug tsan run test test-release test-builds test-asan test-tsan install fuzz clean
+.PHONY: windows windows-deps test-windows
 
 all: release
 
@@ -31,6 +35,9 @@ deps:
 
 test-deps:
 	@tools/install-deps $(TEST_DEPS)
+
+windows-deps:
+	@tools/install-deps $(WINDOWS_DEPS)
 
 # The Release build is optimised with a profile of the engine's own search: an
 # instrumented build searches the benchmark positions, then the build proper reads the
@@ -74,8 +81,8 @@ tsan: deps
 run: release
 	@./$(RELEASE_DIR)/tarnwick
 
-test: test-deps
-	$(MAKE) test-release test-builds test-asan test-tsan fuzz
+test: test-deps windows-deps
+	$(MAKE) test-release test-builds test-asan test-tsan fuzz $(WINDOWS_TEST)
 
 test-release: release
 	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -115,6 +122,28 @@ fuzz: test-deps
 	CC=afl-clang-fast CXX=afl-clang-fast++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNWICK_FUZZ=ON $(FUZZ_FLAGS) >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target tarnwick_fuzz YorvexBaseLib
 	tools/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Windows: tarnwick.exe and YorvexBaseLib.dll in build/windows, cross-compiled with
+# MinGW-w64; the library's readers are built from Debian's source packages of fathom and
+# gaviotatb, unpacked beside the build.
+WINDOWS_DIR = build/windows
+WINDOWS_READERS = build/windows-sources
+windows: windows-deps
+	tools/fetch-sources $(WINDOWS_READERS) fathom gaviotatb
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DTARNWICK_READER_SOURCES=$(CURDIR)/$(WINDOWS_READERS) >/dev/null
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target tarnwick
+
+# The test suite cross-built for Windows and run under Wine, each test in a process of its
+# own as on Linux, in a Wine folder of the build's own. make test runs it when the cross
+# compiler and Wine are there.
+WINDOWS_TEST = $(if $(and $(shell command -v x86_64-w64-mingw32-g++-posix),$(shell command -v wine)),test-windows)
+test-windows: export WINEPREFIX := $(CURDIR)/build/wine
+test-windows: export WINEDEBUG := -all
+test-windows: export WINEDLLOVERRIDES := mscoree,mshtml=
+test-windows: windows
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target tarnwick_tests
+	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 clean:
 	rm -rf build

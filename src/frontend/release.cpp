@@ -1,11 +1,10 @@
 #include "frontend/release.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 
+#include "platform/exit_now.h"
 #include "platform/held_locks.h"
 #include "tables/memory.h"
 
@@ -33,5 +32,5 @@ void EndProcess(int status) {
   ReleaseTables();
   std::fflush(stdout);
   // Other threads may still be running, so no static destructors.
-  _exit(status);
+  ExitNow(status);
 }

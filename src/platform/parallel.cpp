@@ -1,8 +1,7 @@
 #include "platform/parallel.h"
 
-#include <pthread.h>
-
 #include "platform/cpu_count.h"
+#include "platform/native_thread.h"
 
 namespace {
 
@@ -10,9 +9,11 @@ struct Slice {
   SliceWork work;
   void* context;
   uint64_t begin, end;
-  pthread_t thread;
-  bool started;
+  NativeThread thread;
 };
+
+// Clearing memory needs little stack.
+constexpr size_t SliceStackBytes = size_t(1) << 20;
 
 void* RunSlice(void* argument) {
   Slice* s = static_cast<Slice*>(argument);
@@ -32,12 +33,11 @@ void ParallelSlices(uint64_t count, uint64_t minPerThread, SliceWork work, void*
   Slice slices[ProcessorCountLimit];
   for (uint64_t t = 0; t < threads; ++t) {
     Slice& s = slices[t];
-    s = Slice{work, context, count * t / threads, count * (t + 1) / threads, {}, false};
+    s = Slice{work, context, count * t / threads, count * (t + 1) / threads, {}};
     // The caller takes the first slice itself.
-    if (t > 0) s.started = pthread_create(&s.thread, nullptr, RunSlice, &s) == 0;
+    if (t > 0) StartNativeThread(&s.thread, SliceStackBytes, RunSlice, &s);
   }
   for (uint64_t t = 0; t < threads; ++t)
-    if (!slices[t].started) work(context, slices[t].begin, slices[t].end);
-  for (uint64_t t = 1; t < threads; ++t)
-    if (slices[t].started) pthread_join(slices[t].thread, nullptr);
+    if (!slices[t].thread.running) work(context, slices[t].begin, slices[t].end);
+  for (uint64_t t = 1; t < threads; ++t) JoinNativeThread(&slices[t].thread);
 }

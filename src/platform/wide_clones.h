@@ -4,8 +4,9 @@
 #pragma once
 
 // ThreadSanitizer instruments the loader's choice, which runs before its runtime is up, and
-// Clang 14 (the fuzzing build's compiler) fails on these copies: both get the baseline only.
-#if defined(__SANITIZE_THREAD__) || defined(__clang__)
+// Clang 14 (the fuzzing build's compiler) fails on these copies, and Windows' loader has no
+// such choice to make: these get the baseline only.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__) || defined(_WIN32)
 #define WIDE_CLONES
 #else
 #define WIDE_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))

@@ -7,7 +7,7 @@
 #include "platform/cpu_count.h"
 #include "search/root_results.h"
 #include "search/split_hook.h"
-#include "smp/native_thread.h"
+#include "platform/native_thread.h"
 #include "smp/search_threads.h"
 #include "smp/split.h"
 #include "smp/split_point.h"

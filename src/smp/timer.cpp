@@ -7,7 +7,7 @@
 #include "board/make.h"
 #include "platform/clock.h"
 #include "search/session.h"
-#include "smp/native_thread.h"
+#include "platform/native_thread.h"
 #include "smp/threads.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "tablebase/options.h"
 #include "tablebase/yorvex_api.h"
 
-constexpr const char* YorvexLibraryName = "YorvexBaseLib.so";
+// The build gives the system's ending for such files.
+constexpr const char* YorvexLibraryName = "YorvexBaseLib" TARNWICK_MODULE_SUFFIX;
 
 // One pointer per library function, named as the function.
 struct YorvexFunctions {

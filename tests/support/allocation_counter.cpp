@@ -1,5 +1,6 @@
 #include "support/allocation_counter.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -13,11 +14,24 @@ void* Allocate(std::size_t bytes) {
   throw std::bad_alloc();
 }
 
+// Aligned blocks are carved from malloc by hand, the block malloc gave kept just before
+// the aligned one: Windows' C library has no aligned_alloc.
+void* AlignedFromMalloc(std::size_t bytes, std::align_val_t alignment) {
+  const std::size_t align = static_cast<std::size_t>(alignment);
+  void* raw = std::malloc(bytes + align + sizeof(void*));
+  if (!raw) return nullptr;
+  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*) + align - 1) & ~(align - 1);
+  reinterpret_cast<void**>(start)[-1] = raw;
+  return reinterpret_cast<void*>(start);
+}
+
+void FreeAligned(void* p) {
+  if (p) std::free(static_cast<void**>(p)[-1]);
+}
+
 void* AllocateAligned(std::size_t bytes, std::align_val_t alignment) {
   ++Allocations;
-  const std::size_t align = static_cast<std::size_t>(alignment);
-  const std::size_t rounded = (bytes + align - 1) / align * align;
-  if (void* p = std::aligned_alloc(align, rounded ? rounded : align)) return p;
+  if (void* p = AlignedFromMalloc(bytes, alignment)) return p;
   throw std::bad_alloc();
 }
 
@@ -35,10 +49,10 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
 // The nothrow forms too (std::stable_sort's buffer uses them): left to the library, they
 // would allocate where the deletes above free, which ASan reports as a mismatch.
 void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
@@ -48,14 +62,12 @@ void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept { return operator new(bytes, tag); }
 void* operator new(std::size_t bytes, std::align_val_t a, const std::nothrow_t&) noexcept {
   ++Allocations;
-  const std::size_t align = static_cast<std::size_t>(a);
-  const std::size_t rounded = (bytes + align - 1) / align * align;
-  return std::aligned_alloc(align, rounded ? rounded : align);
+  return AlignedFromMalloc(bytes, a);
 }
 void* operator new[](std::size_t bytes, std::align_val_t a, const std::nothrow_t& tag) noexcept {
   return operator new(bytes, a, tag);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }

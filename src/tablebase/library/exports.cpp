@@ -3,14 +3,13 @@
 #include "tablebase/yorvex_api.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "tablebase/library/bases.h"
+#include "tablebase/library/read_ahead.h"
 #include "tablebase/library/table_folder.h"
 
 namespace {
@@ -18,23 +17,12 @@ namespace {
 constexpr const char* VersionText = "1.0 syzygy+gaviota";
 constexpr size_t Megabyte = size_t(1) << 20;
 
-// Tells the kernel that a table file will (or will no longer) be read soon; a
-// file that is not a table is left alone.
-void AdviseFile(const char* path, int advice) {
-  const char* slash = std::strrchr(path, '/');
-  if (!yorvex::IsTableFileName(slash ? slash + 1 : path)) return;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  posix_fadvise(fd, 0, 0, advice);
-  close(fd);
-}
-
-void AdviseFolder(const char* folder, int advice) {
+void AdviseFolder(const char* folder, bool soon) {
   if (!folder || !*folder) return;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder), closedir);
   if (!dir) return;
   while (const dirent* entry = readdir(dir.get()))
-    AdviseFile((std::string(folder) + "/" + entry->d_name).c_str(), advice);
+    yorvex::AdviseFile((std::string(folder) + "/" + entry->d_name).c_str(), soon);
 }
 
 }  // namespace
@@ -80,13 +68,13 @@ int32_t SetCacheTotalBase(int32_t megabytes) {
 
 // Bulk loading asks the kernel to read the table files ahead; detaching lets it
 // drop them from its cache.
-void YorvexLibBulkLoadDirectory(const char* folder) { AdviseFolder(folder, POSIX_FADV_WILLNEED); }
-void YorvexLibBulkDetachDirectory(const char* folder) { AdviseFolder(folder, POSIX_FADV_DONTNEED); }
+void YorvexLibBulkLoadDirectory(const char* folder) { AdviseFolder(folder, true); }
+void YorvexLibBulkDetachDirectory(const char* folder) { AdviseFolder(folder, false); }
 void YorvexLibBulkLoadFile(const char* file) {
-  if (file) AdviseFile(file, POSIX_FADV_WILLNEED);
+  if (file) yorvex::AdviseFile(file, true);
 }
 void YorvexLibBulkDetachFile(const char* file) {
-  if (file) AdviseFile(file, POSIX_FADV_DONTNEED);
+  if (file) yorvex::AdviseFile(file, false);
 }
 
 int32_t HAS_TotalBase(const uint8_t* record) { return yorvex::HasTotal(record); }

@@ -4,8 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "tablebase/library/vet_tables.h"
@@ -42,15 +41,19 @@ namespace {
 
 // Adds the tables of one folder; false when the text names no readable folder.
 bool ScanOneFolder(const std::string& folder, FolderTables* tables) {
-  char resolved[PATH_MAX];
-  if (folder.empty() || !realpath(folder.c_str(), resolved)) return false;
+  std::error_code failed;
+  const std::string canonical = folder.empty() ? "" : std::filesystem::canonical(folder, failed).string();
+  if (canonical.empty() || failed) return false;
+  const char* resolved = canonical.c_str();
   struct stat info;
   if (stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(resolved), closedir);
   if (!dir) return false;
   const std::string path = resolved;
-  // The readers take the list with this separator, so a folder holding it cannot be named.
-  if (path.find(FolderSeparator) != std::string::npos) return false;
+  // The readers take the list with this separator, so a folder holding it, or a separator
+  // the list would be split at, cannot be named.
+  if (path.find(FolderSeparator) != std::string::npos || path.find(ListSeparator) != std::string::npos)
+    return false;
   if (!tables->folder.empty()) tables->folder += FolderSeparator;
   tables->folder += path;
   while (const dirent* entry = readdir(dir.get())) {
@@ -93,18 +96,6 @@ void AddFolder(const FolderTables& one, FolderTables* tables) {
 }
 
 }  // namespace
-
-std::vector<std::string> SplitFolderList(const std::string& list) {
-  std::vector<std::string> folders;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(FolderSeparator, start);
-    if (end == std::string::npos) end = list.size();
-    if (end > start) folders.push_back(list.substr(start, end - start));
-    start = end + 1;
-  }
-  return folders;
-}
 
 int ScanFolder(const char* folder, FolderTables* tables) {
   tables->Clear();

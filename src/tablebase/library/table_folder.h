@@ -8,13 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tablebase/library/folder_list.h"
 #include "tablebase/library/link_folder.h"
 #include "tablebase/library/material_key.h"
 
 namespace yorvex {
-
-// Separates the folders of a list, as in a search path.
-constexpr char FolderSeparator = ':';
 
 struct FolderTables {
   std::string folder;                     // canonical paths, or the sound tables' links, as a list
@@ -37,9 +35,6 @@ struct FolderTables {
 // Returns the number of sound table files found, YorvexNoSuchFolder when the text
 // names no readable folder.
 int ScanFolder(const char* folder, FolderTables* tables);
-
-// The non-empty parts of a folder list.
-std::vector<std::string> SplitFolderList(const std::string& list);
 
 // A table file name's kind is its suffix; the suffix alone is no name.
 inline bool EndsWith(std::string_view text, std::string_view suffix) {

@@ -1,11 +1,9 @@
 #include "tablebase/library/vet_format.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -44,17 +42,12 @@ uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8
 
 // The first bytes of the file, as many as it has up to the given count.
 bool ReadStart(const std::string& path, size_t count, std::vector<uint8_t>* bytes, uint64_t* size) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
-  bool ok = fstat(fd, &info) == 0;
-  if (ok) {
-    *size = uint64_t(info.st_size);
-    bytes->resize(size_t(*size < count ? *size : count));
-    ok = pread(fd, bytes->data(), bytes->size(), 0) == ssize_t(bytes->size());
-  }
-  close(fd);
-  return ok;
+  std::error_code failed;
+  *size = std::filesystem::file_size(path, failed);
+  if (failed) return false;
+  std::ifstream file(path, std::ios::binary);
+  bytes->resize(size_t(*size < count ? *size : count));
+  return file && file.read(reinterpret_cast<char*>(bytes->data()), std::streamsize(bytes->size()));
 }
 
 // Syzygy piece codes: 1..6 for P N B R Q K, plus 8 for Black.

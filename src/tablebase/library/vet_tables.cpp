@@ -1,7 +1,5 @@
 #include "tablebase/library/vet_tables.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -10,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tablebase/library/file_identity.h"
 #include "tablebase/library/link_folder.h"
 #include "tablebase/library/syzygy_reader.h"
 #include "tablebase/library/vet_format.h"
@@ -138,10 +137,7 @@ void Drop(FolderTables* tables, const std::string& name) {
 std::string FolderIdentity(const FolderTables& tables) {
   std::string identity = tables.folder;
   for (const std::string& name : tables.fileNames) {
-    struct stat info{};
-    stat((tables.folder + "/" + name).c_str(), &info);
-    identity += '\n' + name + ' ' + std::to_string(info.st_size) + ' ' + std::to_string(info.st_ino) + ' ' +
-                std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
+    identity += '\n' + name + ' ' + FileIdentity(tables.folder + "/" + name);
   }
   return identity;
 }

@@ -1,13 +1,15 @@
 // Threads with a stack of a chosen size (std::thread cannot set one).
 #pragma once
 
-#include <pthread.h>
-
 #include <cstddef>
+#include <cstdint>
 
 struct NativeThread {
-  pthread_t handle;
+  uintptr_t handle = 0;  // the system's own handle
   bool running = false;
+  // What the thread runs, kept here for the systems whose threads take another signature.
+  void* (*entry)(void*) = nullptr;
+  void* argument = nullptr;
 };
 
 // Starts entry(argument) on a new thread with a stack of stackBytes; false when the
