@@ -1,10 +1,8 @@
 #include "tablebase/library/syzygy_layout.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
+#include <fstream>
 
 #include "tablebase/library/syzygy_blocks.h"
 
@@ -62,12 +60,12 @@ uint64_t ReadLittle(const uint8_t* p, int bytes) {
 }
 
 bool ReadAt(const std::string& path, uint64_t offset, size_t count, std::vector<uint8_t>* bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
   bytes->resize(count);
-  const bool ok = pread(fd, bytes->data(), count, off_t(offset)) == ssize_t(count);
-  close(fd);
-  return ok;
+  file.seekg(std::streamoff(offset));
+  file.read(reinterpret_cast<char*>(bytes->data()), std::streamsize(count));
+  return file && size_t(file.gcount()) == count;
 }
 
 // Every index entry points at the position it stands for: entry k, for position
