@@ -3,6 +3,7 @@
 set(LINUX_ONLY_TESTS
   "board/perft_test.cpp|runs Debian's stockfish as a child process through fork and pipes"
   "eval/evaluate_test.cpp|starts the engine as a child process through fork and pipes"
+  "frontend/castling_mode_test.cpp|starts the engine and Debian's stockfish as child processes through fork and pipes"
   "frontend/benchmark_test.cpp|starts the engine as a child process through fork and pipes"
   "frontend/driver_pipe_test.cpp|starts the engine as a child process through fork and pipes"
   "frontend/ecosystem_test.cpp|runs Debian's engines and the engine as child processes through fork and pipes"
@@ -18,6 +19,7 @@ set(LINUX_ONLY_TESTS
   "smp/thread_restart_test.cpp|counts the engine's threads in /proc of a child process"
   "smp/threaded_commands_test.cpp|starts the engine as a child process through fork and pipes"
   "tablebase/binding_test.cpp|loads libraries through dlopen"
+  "tablebase/changed_table_test.cpp|damages tables and cuts a loaded one in forked children"
   "tablebase/concurrent_probe_test.cpp|starts the engine with its library as a child process through fork"
   "tablebase/damaged_table_test.cpp|starts the engine as a child process through fork, on damaged tables"
   "tablebase/link_folder_test.cpp|checks the library's folder of symbolic links from forked processes"
@@ -25,6 +27,7 @@ set(LINUX_ONLY_TESTS
   "tablebase/root_decision_test.cpp|starts the engine with its library as a child process through fork"
   "tablebase/selfplay_test.cpp|starts the engine with its library as a child process through fork"
   "tablebase/syzygy_path_test.cpp|starts the engine with its library as a child process through fork"
+  "tablebase/table_sweep_test.cpp|runs the damage sweep, a shell script, through popen"
   "tables/table_sizing_test.cpp|limits the address space with setrlimit in a forked child")
 # What only those tests use.
 set(LINUX_ONLY_SUPPORT support/engine_session.cpp support/oracle_program.cpp support/damaged_tables.cpp
