@@ -18,6 +18,7 @@
 #include "platform/cpu_count.h"
 #include "platform/output.h"
 #include "search/search_options.h"
+#include "search/strength.h"
 #include "smp/thread_options.h"
 #include "smp/threads.h"
 #include "tablebase/options.h"
@@ -137,6 +138,10 @@ constexpr OptionRecord Options[OptionCount + 1] = {
     // for both kinds of bases.
     Spin("Threads", General, IciSpin, 1, 16, 4, &RuzivurCPUsSizings, StartThreadsHandler),
     Text("SyzygyPath", Bases, UciString, IciString, SyzygyPath, FolderBufferSize, SyzygyPathHandler),
+    // The names GUIs offer as a strength slider and a win/draw/loss display.
+    Check("UCI_LimitStrength", Other, IciCheck, false, &LimitStrength),
+    Spin("UCI_Elo", Other, IciSpin, MinStrengthElo, MaxStrengthElo, MinStrengthElo, &StrengthElo),
+    Check("UCI_ShowWDL", Other, IciCheck, false, &ShowWDL),
     {"", "", UciEndOfTable, IciNotListed, 0, 0, 0, nullptr, 0, nullptr},
 };
 static_assert(Options[OptionCount].uciType == UciEndOfTable && Options[OptionCount - 1].name[0] != 0,

@@ -34,8 +34,9 @@ struct OptionRecord {
   OptionHandler handler;
 };
 
-// The 58 of the engine's own table, then Threads and SyzygyPath.
-constexpr int OptionCount = 60;
+// The 58 of the engine's own table, then Threads, SyzygyPath, UCI_LimitStrength, UCI_Elo
+// and UCI_ShowWDL.
+constexpr int OptionCount = 63;
 // The records, then one with uciType UciEndOfTable.
 extern const OptionRecord Options[OptionCount + 1];
 
