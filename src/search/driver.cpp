@@ -171,7 +171,7 @@ void SearchDriver(Position* pos, const SearchLimits& limits) {
     PrevSearchDepth = RootDepth;
     if (searching == pos) UnwindToRoot(pos);
     ReportRoot(pos, -32767, RootScore, 32767);
-    if (LimitStrength) RootBestMove = LimitedStrengthMove(uint64_t(NowMicros()) ^ pos->state->key);
+    if (StrengthChooses()) RootBestMove = LimitedStrengthMove(uint64_t(NowMicros()) ^ pos->state->key);
   }
 
   OpenInputForHold();

@@ -224,7 +224,7 @@ void RootMoveBeatAlpha(Position* pos, Move m, int value, int depth, int initialA
 template <Color Us>
 void RootIterate(Position* pos) {
   // A limited strength chooses among several lines, which only the analysis root keeps.
-  if (Limits.noClock || AlwaysAnalyze || LimitStrength) return AnalysisIterate<Us>(pos);
+  if (Limits.noClock || AlwaysAnalyze || StrengthChooses()) return AnalysisIterate<Us>(pos);
   ComputeAttacks(pos);
   Move legal[MaxRootMoves + 1];
   const int legalCount = GenerateRootMoves<Us>(pos, legal);

@@ -10,14 +10,13 @@
 namespace {
 
 // Measured against the reference engine at the same UCI_Elo (tools/strength_levels.tsv).
-// Between two rows the depth and the spread are interpolated linearly, the nodes
-// geometrically.
+// Between two rows the spread is interpolated linearly, the nodes geometrically. The top
+// row's budget is far beyond what a move gets under a clock: the full search.
 constexpr StrengthLevel Levels[] = {
-    {1350, 1, 400, 200},
-    {1500, 2, 800, 140},
-    {2000, 4, 3000, 60},
-    {2500, 8, 20000, 20},
-    {2800, 12, 80000, 8},
+    {1350, 700, 60},
+    {1500, 1500, 30},
+    {2000, 30000, 5},
+    {2500, 100000000, 0},
 };
 constexpr int LevelCount = int(sizeof Levels / sizeof Levels[0]);
 static_assert(Levels[0].elo == MinStrengthElo && Levels[LevelCount - 1].elo == MaxStrengthElo);
@@ -40,7 +39,6 @@ StrengthLevel LevelForElo(int elo) {
     const double t = double(elo - lo.elo) / double(hi.elo - lo.elo);
     StrengthLevel level;
     level.elo = elo;
-    level.depth = int(std::lround(lo.depth + t * (hi.depth - lo.depth)));
     level.nodes = uint64_t(std::llround(double(lo.nodes) * std::pow(double(hi.nodes) / double(lo.nodes), t)));
     level.spread = int(std::lround(lo.spread + t * (hi.spread - lo.spread)));
     return level;
@@ -48,12 +46,13 @@ StrengthLevel LevelForElo(int elo) {
   return Levels[LevelCount - 1];
 }
 
-int LinesInForce() { return LimitStrength ? std::max<int>(MultiPV, StrengthLines) : MultiPV; }
+bool StrengthChooses() { return LimitStrength && LevelForElo(StrengthElo).spread > 0; }
+
+int LinesInForce() { return StrengthChooses() ? std::max<int>(MultiPV, StrengthLines) : MultiPV; }
 
 SearchLimits LimitedStrengthLimits(const SearchLimits& limits) {
   const StrengthLevel level = LevelForElo(StrengthElo);
   SearchLimits limited = limits;
-  limited.depthLimit = std::min(limited.depthLimit, level.depth);
   limited.nodeLimit = limited.nodeLimit ? std::min(limited.nodeLimit, level.nodes) : level.nodes;
   return limited;
 }

@@ -76,7 +76,7 @@ const char* const ExpectedUciOptions[] = {
     "option name Threads type spin min 1 max 16 default %threads",
     "option name SyzygyPath type string default NULL",
     "option name UCI_LimitStrength type check default false",
-    "option name UCI_Elo type spin min 1350 max 2800 default 1350",
+    "option name UCI_Elo type spin min 1350 max 2500 default 1350",
     "option name UCI_ShowWDL type check default false",
 };
 constexpr size_t OptionLines = sizeof(ExpectedUciOptions) / sizeof(ExpectedUciOptions[0]);
@@ -177,7 +177,7 @@ TEST(GuiSession, IciListsCategoriesAndOptionsWithoutPonder) {
   EXPECT_EQ(lines[start + 7 + 57], Expected("opt Threads General spin 1 16 %threads"));
   EXPECT_EQ(lines[start + 7 + 58], "opt SyzygyPath YorvexBases string");
   EXPECT_EQ(lines[start + 7 + 59], "opt UCI_LimitStrength Other check false");
-  EXPECT_EQ(lines[start + 7 + 60], "opt UCI_Elo Other spin 1350 2800 1350");
+  EXPECT_EQ(lines[start + 7 + 60], "opt UCI_Elo Other spin 1350 2500 1350");
   EXPECT_EQ(lines[start + 7 + 61], "opt UCI_ShowWDL Other check false");
   // One line of each listing form, in place.
   const char* samples[] = {

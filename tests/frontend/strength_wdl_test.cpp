@@ -86,6 +86,7 @@ TEST(ShowWdl, OffByDefaultAndCertainWithoutALegalMove) {
 struct LimitedAnswer {
   std::set<std::string> lineMoves;
   std::string best;
+  std::string last;  // the last line with a score
   int deepest = 0;
 };
 
@@ -97,6 +98,7 @@ LimitedAnswer Answer(const std::vector<std::string>& lines) {
       if (depth > a.deepest) a.lineMoves.clear();
       a.deepest = std::max(a.deepest, depth);
       a.lineMoves.insert(Word(line, "pv"));
+      a.last = line;
     }
     if (line.rfind("bestmove ", 0) == 0) a.best = Word(line, "bestmove");
   }
@@ -117,7 +119,8 @@ TEST(LimitStrength, PlaysOneOfItsBestLinesWithinItsLevelWithAnyThreadCount) {
     const LimitedAnswer a = Answer(lines);
     EXPECT_GE(a.lineMoves.size(), size_t(StrengthLines)) << threads;
     EXPECT_EQ(a.lineMoves.count(a.best), 1u) << a.best;
-    EXPECT_LE(a.deepest, LevelForElo(1350).depth);
+    // The budget is looked at every millisecond or every few thousand moves.
+    EXPECT_LE(std::stoull(Word(a.last, "nodes")), LevelForElo(1350).nodes + 20000) << a.last;
     EXPECT_EQ(engine.Quit(), 0);
   }
 }

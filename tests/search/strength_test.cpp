@@ -21,7 +21,6 @@ TEST(StrengthLevels, GrowStrongerWithTheEloAndStopAtTheEnds) {
   for (int elo = MinStrengthElo + 25; elo <= MaxStrengthElo; elo += 25) {
     const StrengthLevel level = LevelForElo(elo);
     EXPECT_GE(level.nodes, last.nodes) << elo;
-    EXPECT_GE(level.depth, last.depth) << elo;
     EXPECT_LE(level.spread, last.spread) << elo;
     last = level;
   }
@@ -37,26 +36,33 @@ TEST(StrengthLevels, AddTheirLimitsAndKeepTighterOnesOfTheGoCommand) {
   SearchLimits go;
   SearchLimits limited = LimitedStrengthLimits(go);
   EXPECT_EQ(limited.nodeLimit, level.nodes);
-  EXPECT_EQ(limited.depthLimit, level.depth);
+  EXPECT_EQ(limited.depthLimit, go.depthLimit);
   EXPECT_EQ(limited.absoluteLimit, go.absoluteLimit);
   go.nodeLimit = 10;
-  go.depthLimit = 1;
   limited = LimitedStrengthLimits(go);
   EXPECT_EQ(limited.nodeLimit, 10u);
-  EXPECT_EQ(limited.depthLimit, 1);
   StrengthElo = saved;
 }
 
-TEST(StrengthLevels, SearchSeveralLinesOnlyWhileLimited) {
+TEST(StrengthLevels, SearchSeveralLinesOnlyWhileTheLevelChooses) {
   const uint8_t saved = LimitStrength;
   const int32_t savedLines = MultiPV;
   LimitStrength = 0;
   MultiPV = 1;
   EXPECT_EQ(LinesInForce(), 1);
   LimitStrength = 1;
+  const int32_t savedElo = StrengthElo;
+  StrengthElo = MinStrengthElo;
+  EXPECT_TRUE(StrengthChooses());
   EXPECT_EQ(LinesInForce(), StrengthLines);
   MultiPV = 9;
   EXPECT_EQ(LinesInForce(), 9);
+  // The top level is the full search, with its own single line.
+  StrengthElo = MaxStrengthElo;
+  MultiPV = 1;
+  EXPECT_FALSE(StrengthChooses());
+  EXPECT_EQ(LinesInForce(), 1);
+  StrengthElo = savedElo;
   LimitStrength = saved;
   MultiPV = savedLines;
 }
