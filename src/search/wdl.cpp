@@ -11,8 +11,8 @@ namespace {
 
 // Fitted by tools/wdl_fit: a = ((A0 m + A1) m + A2) m + A3 and the same for b with the
 // B constants, m being the material clamped to 17..78 over 58.
-constexpr double A[4] = {-40.2078, 228.1970, -359.1247, 231.4612};
-constexpr double B[4] = {282.8661, -697.0593, 539.9770, -45.7807};
+constexpr double A[4] = {-199.8734, 631.8518, -673.5047, 304.1160};
+constexpr double B[4] = {68.8014, -178.1307, 159.7804, 36.4077};
 constexpr int LeastMaterial = 17;
 constexpr int MostMaterial = 78;
 constexpr double MaterialScale = 58.0;
