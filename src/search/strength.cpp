@@ -13,9 +13,9 @@ namespace {
 // Between two rows the spread is interpolated linearly, the nodes geometrically. The top
 // row's budget is far beyond what a move gets under a clock: the full search.
 constexpr StrengthLevel Levels[] = {
-    {1350, 700, 60},
-    {1500, 1500, 30},
-    {2000, 30000, 5},
+    {1350, 600, 80},
+    {1500, 1200, 50},
+    {2000, 90000, 4},
     {2500, 100000000, 0},
 };
 constexpr int LevelCount = int(sizeof Levels / sizeof Levels[0]);
