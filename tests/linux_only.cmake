@@ -12,6 +12,7 @@ set(LINUX_ONLY_TESTS
   "frontend/install_test.cpp|runs make install and the installed engine through fork"
   "frontend/makeundo_test.cpp|starts the engine as a child process through fork and pipes"
   "frontend/position_command_test.cpp|starts the engine as a child process through fork and pipes"
+  "frontend/strength_wdl_test.cpp|starts the engine as a child process through fork and pipes"
   "platform/cpu_count_test.cpp|sets the processor affinity through sched_setaffinity"
   "platform/line_reader_test.cpp|feeds the reader through POSIX pipe descriptors"
   "platform/memory_test.cpp|limits the address space with setrlimit in a forked child"

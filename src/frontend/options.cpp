@@ -19,6 +19,7 @@
 #include "platform/cpu_count.h"
 #include "platform/output.h"
 #include "search/search_options.h"
+#include "search/strength.h"
 #include "smp/thread_options.h"
 #include "smp/threads.h"
 #include "tablebase/options.h"
@@ -138,6 +139,10 @@ constexpr OptionRecord Options[OptionCount + 1] = {
     // for both kinds of bases.
     Spin("Threads", General, IciSpin, 1, 16, 4, &RuzivurCPUsSizings, StartThreadsHandler),
     Text("SyzygyPath", Bases, UciString, IciString, SyzygyPath, FolderBufferSize, SyzygyPathHandler),
+    // The names GUIs offer as a strength slider and a win/draw/loss display.
+    Check("UCI_LimitStrength", Other, IciCheck, false, &LimitStrength),
+    Spin("UCI_Elo", Other, IciSpin, MinStrengthElo, MaxStrengthElo, MinStrengthElo, &StrengthElo),
+    Check("UCI_ShowWDL", Other, IciCheck, false, &ShowWDL),
     // The button every GUI shows, and the lag a bot or a slow GUI keeps in reserve.
     {"Clear Hash", General, UciButton, IciButton, 0, 0, 0, nullptr, 0, ClearHashHandler},
     Spin("Move Overhead", Timing, IciSpin, 0, 5000, 10, &MoveOverhead),

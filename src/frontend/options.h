@@ -34,8 +34,9 @@ struct OptionRecord {
   OptionHandler handler;
 };
 
-// The 58 of the engine's own table, then Threads, SyzygyPath, Clear Hash and Move Overhead.
-constexpr int OptionCount = 62;
+// The 58 of the engine's own table, then Threads, SyzygyPath, UCI_LimitStrength, UCI_Elo,
+// UCI_ShowWDL, Clear Hash and Move Overhead.
+constexpr int OptionCount = 65;
 // The records, then one with uciType UciEndOfTable.
 extern const OptionRecord Options[OptionCount + 1];
 

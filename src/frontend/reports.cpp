@@ -25,6 +25,8 @@
 #include "search/search.h"
 #include "search/search_options.h"
 #include "search/session.h"
+#include "search/strength.h"
+#include "search/wdl.h"
 #include "smp/threads.h"
 #include "tables/tt.h"
 
@@ -41,6 +43,11 @@ int CpuLoad(int64_t cpuMillis, int64_t wallMillis) {
   if (wallMillis <= 0 || cpuMillis <= 0) return 0;
   const int64_t load = 1000 * cpuMillis / (wallMillis * MachineProcessorCount());
   return int(std::min<int64_t>(load, 1000));
+}
+
+template <class Line>
+void AddWdl(Line* line, const Wdl& wdl) {
+  line->Add(" wdl %d %d %d", wdl.win, wdl.draw, wdl.loss);
 }
 
 }  // namespace
@@ -96,9 +103,9 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
   const int hashFull = DoHashFull ? HashFullFirstEntries() : 0;
 
   PVLine single[2] = {{RootBestMove, score, lower, upper, RootDepth}, {}};
-  const bool many = MultiPV > 1 && MultiPVSearchRunning;
+  const bool many = LinesInForce() > 1 && MultiPVSearchRunning;
   const PVLine* lines = many ? MultiPVLines : single;
-  const int count = many ? MultiPV : 1;
+  const int count = many ? LinesInForce() : 1;
 
   for (int i = 0; i < count && lines[i].move != NoMove; ++i) {
     const PVLine& slot = lines[i];
@@ -106,7 +113,8 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
     int matedAfter = 0;
     PrincipalVariationText(pos, slot.move, pv, sizeof pv, slot.score, &matedAfter);
     char scoreText[16];
-    ScoreText(ShownMateScore(slot.score, matedAfter), scoreText);
+    const int shown = ShownMateScore(slot.score, matedAfter);
+    ScoreText(shown, scoreText);
     const char* bound = slot.score <= slot.lower   ? " upperbound"
                         : slot.score >= slot.upper ? " lowerbound"
                                                    : "";
@@ -116,7 +124,9 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
     if (hits) line.Add(" tbhits %" PRIu64, hits);
     // Never below the line's own depth: its root move was searched to it.
     const int selDepth = std::max(deepest, slot.depth / 2);
-    line.Add(" score %s%s depth %d seldepth %d", scoreText, bound, slot.depth / 2, selDepth);
+    line.Add(" score %s", scoreText);
+    if (ShowWDL) AddWdl(&line, ReportedWdl(shown, WdlMaterial(pos), RootTBDraw));
+    line.Add("%s depth %d seldepth %d", bound, slot.depth / 2, selDepth);
     if (DoHashFull) line.Add(" hashfull %d", hashFull);
     // A mate score whose line does not reach the mate (a window bound in the mate range, or
     // a mate the tables keep too little of) is shown without a line rather than a false one.
@@ -132,7 +142,11 @@ void ReportBestMove(Position* pos, Move best, Move ponder, uint64_t keyAfterBest
   if (best == NoMove) {
     // A root without a legal move still has a score: the GUI learns it is mate or stalemate.
     ComputeAttacks(pos);
-    if (!HasLegalMove(pos)) SendOutput(InCheck(pos) ? "info depth 0 score mate 0\n" : "info depth 0 score cp 0\n");
+    if (!HasLegalMove(pos)) {
+      const bool mated = InCheck(pos);
+      SendOutput("info depth 0 score %s%s\n", mated ? "mate 0" : "cp 0",
+                 !ShowWDL ? "" : mated ? " wdl 0 0 1000" : " wdl 0 1000 0");
+    }
     SendOutput("bestmove NULL\n");
     return;
   }

@@ -19,6 +19,7 @@
 #include "search/search.h"
 #include "search/search_options.h"
 #include "search/session.h"
+#include "search/strength.h"
 #include "tables/tt.h"
 
 namespace {
@@ -126,7 +127,7 @@ void RebaseStateStack(Position* pos) {
 }
 
 void SearchDriver(Position* pos, const SearchLimits& limits) {
-  StartSession(limits);
+  StartSession(LimitStrength ? LimitedStrengthLimits(limits) : limits);
   BeginSearch();
   if (NewGameFlag)
     SearchesSinceNewGame = 0;
@@ -170,6 +171,7 @@ void SearchDriver(Position* pos, const SearchLimits& limits) {
     PrevSearchDepth = RootDepth;
     if (searching == pos) UnwindToRoot(pos);
     ReportRoot(pos, -32767, RootScore, 32767);
+    if (StrengthChooses()) RootBestMove = LimitedStrengthMove(uint64_t(NowMicros()) ^ pos->state->key);
   }
 
   OpenInputForHold();

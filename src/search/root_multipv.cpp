@@ -11,6 +11,7 @@
 #include "search/search.h"
 #include "search/search_options.h"
 #include "search/session.h"
+#include "search/strength.h"
 #include "tables/tt.h"
 
 namespace {
@@ -102,7 +103,7 @@ int MultiPVRootSearch(Position* pos, int depth) {
   const int count = RootMoveCount();
   const uint64_t key = pos->state->key;
   const uint8_t age = pos->state->age;
-  const int wanted = MultiPV;
+  const int wanted = LinesInForce();
   int best = NoValueYet;
   int floorScore = -MateValue;  // u: what a move must beat
 

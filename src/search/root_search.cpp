@@ -17,6 +17,7 @@
 #include "search/search.h"
 #include "search/search_options.h"
 #include "search/session.h"
+#include "search/strength.h"
 #include "tables/tt.h"
 
 namespace {
@@ -148,7 +149,7 @@ void Deepen(Position* pos) {
     auto search = [&](int alpha, int beta) {
       return Game ? RootSearch<Us>(pos, alpha, beta, depth) : AnalysisRootSearch<Us>(pos, alpha, beta, depth);
     };
-    if ((!Game && MultiPV != 1) || depth < AspirationMinDepth || std::abs(RootScore) > AspirationScoreLimit) {
+    if ((!Game && LinesInForce() != 1) || depth < AspirationMinDepth || std::abs(RootScore) > AspirationScoreLimit) {
       search(-MateValue, MateValue);
       if (Game && depth == 2) RootEasy = true;
     } else {
@@ -222,7 +223,8 @@ void RootMoveBeatAlpha(Position* pos, Move m, int value, int depth, int initialA
 
 template <Color Us>
 void RootIterate(Position* pos) {
-  if (Limits.noClock || AlwaysAnalyze) return AnalysisIterate<Us>(pos);
+  // A limited strength chooses among several lines, which only the analysis root keeps.
+  if (Limits.noClock || AlwaysAnalyze || StrengthChooses()) return AnalysisIterate<Us>(pos);
   ComputeAttacks(pos);
   Move legal[MaxRootMoves + 1];
   const int legalCount = GenerateRootMoves<Us>(pos, legal);
@@ -248,7 +250,7 @@ void AnalysisIterate(Position* pos) {
     SetNoMoveResult(pos);
     return;
   }
-  MultiPVSearchRunning = MultiPV != 1;
+  MultiPVSearchRunning = LinesInForce() != 1;
   Deepen<Us, false>(pos);
 }
 
@@ -259,7 +261,7 @@ int RootSearch(Position* pos, int alpha, int beta, int depth) {
 
 template <Color Us>
 int AnalysisRootSearch(Position* pos, int alpha, int beta, int depth) {
-  if (MultiPV != 1) return MultiPVRootSearch<Us>(pos, depth);
+  if (LinesInForce() != 1) return MultiPVRootSearch<Us>(pos, depth);
   return RootMoveLoop<Us, false>(pos, alpha, beta, depth);
 }
 

@@ -10,3 +10,6 @@ uint8_t TryPVinAnalysis = 1;
 uint8_t FixedAgeAnalysis = 0;
 uint8_t SendCurrmove = 0;
 uint8_t ExtraExtendInCheck = 0;
+uint8_t LimitStrength = 0;
+int32_t StrengthElo = 1350;
+uint8_t ShowWDL = 0;

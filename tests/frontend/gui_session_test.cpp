@@ -75,11 +75,14 @@ const char* const ExpectedUciOptions[] = {
     "option name UCI_Chess960 type check default false",
     "option name Threads type spin min 1 max 16 default %threads",
     "option name SyzygyPath type string default NULL",
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin min 1350 max 2500 default 1350",
+    "option name UCI_ShowWDL type check default false",
     "option name Clear Hash type button",
     "option name Move Overhead type spin min 0 max 5000 default 10",
 };
 constexpr size_t OptionLines = sizeof(ExpectedUciOptions) / sizeof(ExpectedUciOptions[0]);
-static_assert(OptionLines == 62);
+static_assert(OptionLines == 65);
 
 // The thread count the engine starts with: one per processor it may run on, at most 16.
 int StartingThreads() {
@@ -164,18 +167,22 @@ TEST(GuiSession, IciListsCategoriesAndOptionsWithoutPonder) {
   ASSERT_LT(start, lines.size()) << run.output;
   const char* header[] = {"ici-echo", "id Tarnwick K07qd x64", "sc General", "sc YorvexBases",
                           "sc Evaluation", "sc Timing", "sc Other"};
-  ASSERT_GE(lines.size(), start + 7 + 61 + 1);
+  constexpr size_t Listed = 64;
+  ASSERT_GE(lines.size(), start + 7 + Listed + 1);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(lines[start + i], header[i]);
-  for (size_t i = start + 7; i < start + 7 + 61; ++i) {
+  for (size_t i = start + 7; i < start + 7 + Listed; ++i) {
     EXPECT_EQ(lines[i].rfind("opt ", 0), 0u) << lines[i];
     EXPECT_NE(lines[i].rfind("opt Ponder ", 0), 0u) << lines[i];
   }
-  EXPECT_EQ(lines[start + 7 + 61], "iciok");
+  EXPECT_EQ(lines[start + 7 + Listed], "iciok");
   // The options of the ecosystem follow the engine's own.
   EXPECT_EQ(lines[start + 7 + 57], Expected("opt Threads General spin 1 16 %threads"));
   EXPECT_EQ(lines[start + 7 + 58], "opt SyzygyPath YorvexBases string");
-  EXPECT_EQ(lines[start + 7 + 59], "opt Clear Hash General button");
-  EXPECT_EQ(lines[start + 7 + 60], "opt Move Overhead Timing spin 0 5000 10");
+  EXPECT_EQ(lines[start + 7 + 59], "opt UCI_LimitStrength Other check false");
+  EXPECT_EQ(lines[start + 7 + 60], "opt UCI_Elo Other spin 1350 2500 1350");
+  EXPECT_EQ(lines[start + 7 + 61], "opt UCI_ShowWDL Other check false");
+  EXPECT_EQ(lines[start + 7 + 62], "opt Clear Hash General button");
+  EXPECT_EQ(lines[start + 7 + 63], "opt Move Overhead Timing spin 0 5000 10");
   // One line of each listing form, in place.
   const char* samples[] = {
       "opt Hash General spin 1 65536 32",
