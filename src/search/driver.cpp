@@ -171,7 +171,14 @@ void SearchDriver(Position* pos, const SearchLimits& limits) {
     PrevSearchDepth = RootDepth;
     if (searching == pos) UnwindToRoot(pos);
     ReportRoot(pos, -32767, RootScore, 32767);
-    if (StrengthChooses()) RootBestMove = LimitedStrengthMove(uint64_t(NowMicros()) ^ pos->state->key);
+    if (StrengthChooses()) {
+      const Move chosen = LimitedStrengthMove(uint64_t(NowMicros()) ^ pos->state->key);
+      // A GUI or a match runner reads the last line as the one played: the chosen line
+      // is shown once more, alone, after the candidates.
+      if (MultiPVSearchRunning && KeepOnlyLine(MultiPVLines, LinesInForce(), chosen))
+        ReportRoot(pos, MultiPVLines[0].lower, MultiPVLines[0].score, MultiPVLines[0].upper);
+      RootBestMove = chosen;
+    }
   }
 
   OpenInputForHold();

@@ -93,3 +93,13 @@ Move LimitedStrengthMove(uint64_t seed) {
   const Move m = ChooseAmongLines(MultiPVLines, LinesInForce(), LevelForElo(StrengthElo).spread, seed);
   return m != NoMove ? m : Move(RootBestMove);
 }
+
+bool KeepOnlyLine(PVLine* lines, int count, Move move) {
+  for (int i = 0; i < count && lines[i].move != NoMove; ++i) {
+    if (lines[i].move != move) continue;
+    lines[0] = lines[i];
+    lines[1].move = NoMove;
+    return true;
+  }
+  return false;
+}

@@ -48,3 +48,7 @@ Move ChooseAmongLines(const PVLine* lines, int count, int spread, uint64_t seed)
 // The driver's choice at the end of a limited search: the move to play instead of
 // RootBestMove (which it returns when no line qualifies).
 Move LimitedStrengthMove(uint64_t seed);
+
+// Makes move's line the only one of lines (first, ended after it), so that the last line
+// reported opens with the move played; false when no line holds move.
+bool KeepOnlyLine(PVLine* lines, int count, Move move);

@@ -63,11 +63,17 @@ TEST(ShowWdl, EveryScoreLineCarriesATripleThatAddsUpTo1000) {
       EXPECT_EQ(win + draw + loss, 1000) << line;
       // The side that the score favours is the likelier winner.
       const int value = std::stoi(w[1]);
-      if (w[0] == "cp" && value > 50) EXPECT_GT(win, loss) << line;
-      if (w[0] == "cp" && value < -50) EXPECT_LT(win, loss) << line;
+      if (w[0] == "cp" && value > 50) {
+        EXPECT_GT(win, loss) << line;
+      }
+      if (w[0] == "cp" && value < -50) {
+        EXPECT_LT(win, loss) << line;
+      }
     }
     EXPECT_GT(scored, 0) << run.output;
-    if (c.lastScore) EXPECT_NE(last.find(std::string("score ") + c.lastScore), std::string::npos) << last;
+    if (c.lastScore) {
+      EXPECT_NE(last.find(std::string("score ") + c.lastScore), std::string::npos) << last;
+    }
   }
 }
 
@@ -119,6 +125,8 @@ TEST(LimitStrength, PlaysOneOfItsBestLinesWithinItsLevelWithAnyThreadCount) {
     const LimitedAnswer a = Answer(lines);
     EXPECT_GE(a.lineMoves.size(), size_t(StrengthLines)) << threads;
     EXPECT_EQ(a.lineMoves.count(a.best), 1u) << a.best;
+    // A match runner takes the last line shown for the one played.
+    EXPECT_EQ(Word(a.last, "pv"), a.best) << a.last;
     // The budget is looked at every millisecond or every few thousand moves.
     EXPECT_LE(std::stoull(Word(a.last, "nodes")), LevelForElo(1350).nodes + 20000) << a.last;
     EXPECT_EQ(engine.Quit(), 0);

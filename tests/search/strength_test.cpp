@@ -100,3 +100,19 @@ TEST(StrengthChoice, MatesArePlayedAndMatedOrUpperBoundLinesNeverChosen) {
 }
 
 }  // namespace
+
+TEST(StrengthChoice, TheChosenLineIsKeptAloneAndFirst) {
+  PVLine lines[] = {Exact(A, 50), Exact(B, 30), {C, 15, 10, 20, 6}, Exact(D, 5), {}};
+  ASSERT_TRUE(KeepOnlyLine(lines, 4, C));
+  EXPECT_EQ(lines[0].move, C);
+  EXPECT_EQ(lines[0].score, 15);
+  EXPECT_EQ(lines[0].lower, 10);
+  EXPECT_EQ(lines[0].depth, 6);
+  EXPECT_EQ(lines[1].move, NoMove);
+
+  // A move outside the candidates leaves the lines as they were.
+  PVLine kept[] = {Exact(A, 50), Exact(B, 30), {}, Exact(D, 5)};
+  EXPECT_FALSE(KeepOnlyLine(kept, 4, D));
+  EXPECT_EQ(kept[0].move, A);
+  EXPECT_EQ(kept[1].move, B);
+}

@@ -57,21 +57,22 @@ void Install() {
 }  // namespace
 
 bool GuardedCall(void (*call)(void*), void* context, uintptr_t* faultAddress) {
-  // The thread's point is looked up once: in a loaded library each lookup is a call.
-  RecoveryPoint& point = Point;
-  if (Bare || point.armed) {
+  // The thread's point is looked up once (in a loaded library each lookup is a call),
+  // through a pointer the jump back cannot clobber.
+  RecoveryPoint* volatile point = &Point;
+  if (Bare || point->armed) {
     call(context);
     return true;
   }
   static std::once_flag installed;
   std::call_once(installed, Install);
-  if (sigsetjmp(point.jump, 0) != 0) {
+  if (sigsetjmp(point->jump, 0) != 0) {
     *faultAddress = uintptr_t(Point.address);
     return false;
   }
-  point.armed = 1;
+  point->armed = 1;
   call(context);
-  point.armed = 0;
+  point->armed = 0;
   return true;
 }
 

@@ -37,20 +37,21 @@ void Install() { AddVectoredExceptionHandler(1, OnFault); }
 }  // namespace
 
 bool GuardedCall(void (*call)(void*), void* context, uintptr_t* faultAddress) {
-  RecoveryPoint& point = Point;
-  if (Bare || point.armed) {
+  // A pointer the jump back cannot clobber.
+  RecoveryPoint* volatile point = &Point;
+  if (Bare || point->armed) {
     call(context);
     return true;
   }
   static std::once_flag installed;
   std::call_once(installed, Install);
-  if (__builtin_setjmp(point.jump) != 0) {
+  if (__builtin_setjmp(point->jump) != 0) {
     *faultAddress = uintptr_t(Point.address);
     return false;
   }
-  point.armed = 1;
+  point->armed = 1;
   call(context);
-  point.armed = 0;
+  point->armed = 0;
   return true;
 }
 
