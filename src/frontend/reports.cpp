@@ -45,11 +45,6 @@ int CpuLoad(int64_t cpuMillis, int64_t wallMillis) {
   return int(std::min<int64_t>(load, 1000));
 }
 
-template <class Line>
-void AddWdl(Line* line, const Wdl& wdl) {
-  line->Add(" wdl %d %d %d", wdl.win, wdl.draw, wdl.loss);
-}
-
 }  // namespace
 
 uint64_t SearchNodes(const Position* pos) {
@@ -124,9 +119,10 @@ void ReportLines(Position* pos, int64_t elapsed, int lower, int score, int upper
     if (hits) line.Add(" tbhits %" PRIu64, hits);
     // Never below the line's own depth: its root move was searched to it.
     const int selDepth = std::max(deepest, slot.depth / 2);
-    line.Add(" score %s", scoreText);
-    if (ShowWDL) AddWdl(&line, ReportedWdl(shown, WdlMaterial(pos), RootTBDraw));
-    line.Add("%s depth %d seldepth %d", bound, slot.depth / 2, selDepth);
+    // The model is only worked out while its figures are shown.
+    WdlText wdl{};
+    if (ShowWDL) WdlSuffix(ReportedWdl(shown, WdlMaterial(pos), RootTBDraw), &wdl);
+    line.Add(" score %s%s%s depth %d seldepth %d", scoreText, wdl.text, bound, slot.depth / 2, selDepth);
     if (DoHashFull) line.Add(" hashfull %d", hashFull);
     // A mate score whose line does not reach the mate (a window bound in the mate range, or
     // a mate the tables keep too little of) is shown without a line rather than a false one.
@@ -144,8 +140,9 @@ void ReportBestMove(Position* pos, Move best, Move ponder, uint64_t keyAfterBest
     ComputeAttacks(pos);
     if (!HasLegalMove(pos)) {
       const bool mated = InCheck(pos);
+      WdlText wdl;
       SendOutput("info depth 0 score %s%s\n", mated ? "mate 0" : "cp 0",
-                 !ShowWDL ? "" : mated ? " wdl 0 0 1000" : " wdl 0 1000 0");
+                 WdlSuffix(mated ? CertainLoss : CertainDraw, &wdl));
     }
     SendOutput("bestmove NULL\n");
     return;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "board/bitboard.h"
 #include "eval/evaluate.h"
+#include "search/search_options.h"
 
 namespace {
 
@@ -45,8 +47,14 @@ Wdl ModelWdl(int score, int material) {
 }
 
 Wdl ReportedWdl(int score, int material, bool tablebaseDraw) {
-  if (score > EvalExactLimit) return {1000, 0, 0};
-  if (score < -EvalExactLimit) return {0, 0, 1000};
-  if (tablebaseDraw) return {0, 1000, 0};
+  if (score > EvalExactLimit) return CertainWin;
+  if (score < -EvalExactLimit) return CertainLoss;
+  if (tablebaseDraw) return CertainDraw;
   return ModelWdl(score, material);
+}
+
+const char* WdlSuffix(const Wdl& wdl, WdlText* out) {
+  out->text[0] = 0;
+  if (ShowWDL) std::snprintf(out->text, sizeof out->text, " wdl %d %d %d", wdl.win, wdl.draw, wdl.loss);
+  return out->text;
 }

@@ -13,6 +13,15 @@ struct Wdl {
   int loss;
 };
 
+constexpr Wdl CertainWin{1000, 0, 0}, CertainDraw{0, 1000, 0}, CertainLoss{0, 0, 1000};
+
+// The text a report adds after its score: " wdl W D L" while UCI_ShowWDL is on, else
+// nothing. Written into text, which it returns.
+struct WdlText {
+  char text[24];
+};
+const char* WdlSuffix(const Wdl& wdl, WdlText* out);
+
 // Pawns 1, knights and bishops 3, rooks 5, queens 9, both sides.
 int WdlMaterial(const Position* pos);
 

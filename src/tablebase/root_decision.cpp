@@ -11,7 +11,7 @@
 #include "movegen/gen.h"
 #include "platform/output.h"
 #include "search/root_results.h"
-#include "search/search_options.h"
+#include "search/wdl.h"
 #include "tablebase/probe.h"
 #include "tablebase/probe_record.h"
 
@@ -136,13 +136,14 @@ bool TBRootCheck(Position* root) {
   MoveToText(best, text);
   const int men = __builtin_popcountll(root->occupied);
   // The bases know the result: the figures are certain.
+  WdlText wdl;
   if (r == Draw) {
-    SendOutput("info multipv 1 depth 0 score cp 0%s tbhits %" PRIu64 " pv %s\n", ShowWDL ? " wdl 0 1000 0" : "",
+    SendOutput("info multipv 1 depth 0 score cp 0%s tbhits %" PRIu64 " pv %s\n", WdlSuffix(CertainDraw, &wdl),
                root->tbHits, text);
   } else if (r == Win || r >= Checkmated) {
     const int score = r == Win ? 28000 - 1000 * men - value : value + 1000 * men - 28000;
-    const char* wdl = !ShowWDL ? "" : r == Win ? " wdl 1000 0 0" : " wdl 0 0 1000";
-    SendOutput("info multipv 1 depth 0 score cp %d%s tbhits %" PRIu64 " pv %s\n", score, wdl, root->tbHits, text);
+    SendOutput("info multipv 1 depth 0 score cp %d%s tbhits %" PRIu64 " pv %s\n", score,
+               WdlSuffix(r == Win ? CertainWin : CertainLoss, &wdl), root->tbHits, text);
   } else {
     return false;
   }
