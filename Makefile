@@ -82,7 +82,7 @@ run: release
 	@./$(RELEASE_DIR)/tarnwick
 
 test: test-deps windows-deps
-	$(MAKE) test-release test-builds test-asan test-tsan fuzz $(WINDOWS_TEST)
+	$(MAKE) test-release test-builds test-asan test-tsan fuzz test-windows
 
 test-release: release
 	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -135,9 +135,8 @@ windows: windows-deps
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target tarnwick
 
 # The test suite cross-built for Windows and run under Wine, each test in a process of its
-# own as on Linux, in a Wine folder of the build's own. make test runs it when the cross
-# compiler and Wine are there.
-WINDOWS_TEST = $(if $(and $(shell command -v x86_64-w64-mingw32-g++-posix),$(shell command -v wine)),test-windows)
+# own as on Linux, in a Wine folder of the build's own; make test installs the cross
+# compiler and Wine first.
 test-windows: export WINEPREFIX := $(CURDIR)/build/wine
 test-windows: export WINEDEBUG := -all
 test-windows: export WINEDLLOVERRIDES := mscoree,mshtml=

@@ -167,12 +167,11 @@ void TimeBudget(int64_t own, int64_t opponent, int64_t increment, int64_t movesT
   // move planned before the clock is renewed, since each of them pays it and no increment
   // pays it back. What is left may be nothing; the floors below still give the search its
   // first iteration and a millisecond.
-  const int64_t lagged = movesToGo > 0 ? std::min<int64_t>(movesToGo, 25) : 1;
-  const int64_t T = std::max<int64_t>(own - int64_t(MoveOverhead) * 1000 * lagged, 0);
+  const int64_t m = movesToGo > 0 ? std::min<int64_t>(movesToGo, 25) : 1;
+  const int64_t T = std::max<int64_t>(own - int64_t(MoveOverhead) * 1000 * m, 0);
   const int64_t O = opponent, I = increment;
   int64_t desired;
   if (movesToGo > 0) {
-    const int64_t m = std::min<int64_t>(movesToGo, 25);
     desired = I + T / m;
     int64_t absolute = T * m / (4 * m - 3) - std::min<int64_t>(T / 10, 1000000);
     if (m == 1) absolute -= std::min<int64_t>(absolute / 10, 1000000);
